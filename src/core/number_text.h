@@ -1,0 +1,46 @@
+#pragma once
+// Number texts: the one place where numbers are read from and written to
+// field texts, formula strings and report lines.
+//
+// Every rounding here works on the value's 15-significant-digit decimal form,
+// the digits a person sees, so 36.975 (binary 36.97499...) rounds to 36.98.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane::numtext {
+
+// General number form: at most 15 significant digits, no trailing zeros or
+// point, "-" before negatives, "0." below 1; exponent form below 0.0001 and
+// from 1E+15 up ("1E-05", "1.5E+20"). Throws Overflow for inf and NaN.
+std::string general(double value);
+
+// The pattern "0.00": rounded half away from zero, exactly two decimals.
+std::string twoDecimals(double value);
+
+// Rounded to `decimals` places (0 or more), exact halves to the even neighbour.
+double roundHalfEven(double value, int decimals);
+
+// Rounded to a whole number, halves to even, as a 32-bit integer; Overflow
+// when the result does not fit.
+std::int32_t toInt32(double value);
+
+// Strict reading: optional blanks, sign, digits with at most one point, an
+// optional exponent, optional blanks, and nothing else. TypeMismatch when the
+// text is not a number (the empty text included).
+double readStrict(std::string_view text);
+
+// Whether readStrict would accept the text.
+bool isNumber(std::string_view text);
+
+// Leading-number reading: the number at the start of the text as far as it
+// goes, 0 when there is none ("1.2.3" -> 1.2, "." -> 0, "除数为零" -> 0).
+double readLeading(std::string_view text);
+
+// Checked arithmetic for the calculations: Overflow for results out of range;
+// DivisionByZero for x / 0, Overflow for 0 / 0.
+double checked(double value);
+double divide(double dividend, double divisor);
+
+} // namespace quorvane::numtext
