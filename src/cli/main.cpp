@@ -1,0 +1,9 @@
+#include "commands.h"
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return quorvane::cli::runCommandLine(args, std::cout, std::cerr);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The state and behaviour of a mix-design window (mass method `hnt`, volume
+// method `Form1`), free of any widget. A window copies what the user did into
+// the form (a selection, a typed text, a radio click, a button), runs one
+// event, and then shows the form's controls again.
+//
+// Events never throw: an error is reported through the MessageSink with the
+// "错误提示" box and returned, and everything written before it stays.
+
+#include "calc_error.h"
+#include "message_sink.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::mix {
+
+enum class Method { Mass, Volume };
+
+// A drop-down list: an editable text with items. `text` is what the list
+// shows; while an item is selected it is that item's text.
+struct ListControl {
+    std::vector<std::string> items;
+    int selected = -1;   // -1: no item selected
+    std::string text;
+    bool enabled = true;
+};
+
+struct TextControl {
+    std::string text;
+    bool enabled = true;
+};
+
+// The values a window keeps between its handlers and its calculation.
+struct WorkingValues {
+    std::string fcuoText;   // target strength as EvaluateFormula returned it
+    double alphaA = 0, alphaB = 0;
+    double gammaF = 0, gammaS = 0;
+    double wb = 0;          // water-binder ratio
+    double mwo = 0;         // water, kg
+    double betaS = 0;       // sand ratio, percent
+    double mbo = 0, mf = 0, mk = 0, mco = 0;
+};
+
+// Receives the report lines of a calculation. With newLine the line break
+// (CR LF) goes before the text; a line may itself hold CR LF.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void putText(const std::string& text, bool newLine) = 0;
+};
+
+// What the slump field does with a typed character.
+enum class SlumpKey { Accept, Drop, MoveFocus };
+SlumpKey filterSlumpKey(char32_t character);
+
+// Text and title of the error box for an error code.
+inline constexpr const char* kErrorTitle = "错误提示";
+std::string errorBoxText(int code);
+
+class MixDesignForm {
+public:
+    // The window as it is created, before its load handler runs.
+    explicit MixDesignForm(Method method);
+
+    Method method() const { return method_; }
+    static const char* windowName(Method method);   // "hnt" or "Form1"
+    static const char* caption(Method method);
+
+    // ---- Controls, by their names ("Combo3", "Text9") ----
+    const std::vector<std::string>& listNames() const { return listOrder_; }
+    const std::vector<std::string>& fieldNames() const { return fieldOrder_; }   // window order
+    bool hasList(std::string_view name) const;
+    bool hasField(std::string_view name) const;
+    const ListControl& list(std::string_view name) const;
+    const TextControl& field(std::string_view name) const;
+    bool option1Selected() const { return option1_; }   // Option2 otherwise
+    // The twelve result fields: upper row (masses), then lower row (proportions).
+    const std::vector<std::string>& resultFieldNames() const { return resultOrder_; }
+    const WorkingValues& working() const { return working_; }
+
+    // ---- What the user does ----
+    // Typing into a field (the view calls this for every edit).
+    void setFieldText(std::string_view name, std::string text);
+    // Typing into a list's text: a text other than the selected item's leaves
+    // the list with no selected item. Runs no handler.
+    void setListText(std::string_view name, std::string text);
+
+    // The events; each returns the error it reported, if any.
+    std::optional<CalcError> load(MessageSink& messages);
+    // Selecting an item runs the list's handler, also when it was selected already.
+    std::optional<CalcError> select(std::string_view list, int index, MessageSink& messages);
+    std::optional<CalcError> clickOption1(MessageSink& messages);
+    std::optional<CalcError> clickOption2(MessageSink& messages);
+    // "计算配合比": the mass-method or volume-method calculation.
+    std::optional<CalcError> calculate(ReportSink& report, MessageSink& messages);
+
+    // ---- Parameter operations (throw CalcError) ----
+    void ShuiNiJiaoShaErBaTianKangYaQiangDu();        // fce = gamma-c x fce,g
+    void JiaoNingCaiLiaoErShiBaTianKangYaQiangDu();   // fb = gamma-f x gamma-s x fce
+    void RatioOfWaterToCementitiousMaterial();        // alpha-a, alpha-b, W/B
+    void YSLJSHS();                                   // water
+    void SandCoarseAggregateRatio();                  // sand ratio
+
+private:
+    ListControl& listRef(std::string_view name);
+    TextControl& fieldRef(std::string_view name);
+    const std::string& item(std::string_view list) const;
+    int index(std::string_view list) const;
+
+    template <typename Step>
+    std::optional<CalcError> runEvent(MessageSink& messages, Step step);
+
+    void selectByCode(std::string_view list, int index);
+    void runSelectionHandler(std::string_view list);
+    void standardDeviationRule();
+    void targetStrength();
+    std::string targetStrengthFormula() const;
+    bool isHighStrength() const;
+
+    void calculateMass(ReportSink& report, MessageSink& messages);
+    void calculateVolume(ReportSink& report, MessageSink& messages);
+
+    Method method_;
+    std::map<std::string, ListControl, std::less<>> lists_;
+    std::map<std::string, TextControl, std::less<>> fields_;
+    std::vector<std::string> listOrder_;
+    std::vector<std::string> fieldOrder_;
+    std::vector<std::string> resultOrder_;
+    bool option1_ = true;
+    WorkingValues working_;
+
+    friend class MixReport;
+};
+
+} // namespace quorvane::mix

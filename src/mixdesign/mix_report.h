@@ -1,0 +1,58 @@
+#pragma once
+// The steps and report lines that the mass-method and the volume-method
+// calculations share. Each step appends its lines through the report sink and
+// leaves its values in the form's working values.
+
+#include "mix_design_form.h"
+
+#include <array>
+#include <string>
+
+namespace quorvane::mix {
+
+class MixReport {
+public:
+    MixReport(MixDesignForm& form, ReportSink& sink) : form_(form), sink_(sink) {}
+
+    void line(const std::string& text) { sink_.putText(text, true); }
+
+    // Title, "一、设计要求：" and the design requirements, up to the slag dosage.
+    void designRequirements(const std::string& title);
+    // Sigma and the target strength fcu,o.
+    void targetStrength();
+    // "　　3.计算水胶比：" and the note on fb when no binder strength was measured.
+    void waterBinderHeading();
+    // The surplus coefficient line for the cement grade, if it is one of the table's.
+    void surplusCoefficientLine();
+    // The cement strength line "水泥28d胶砂抗压强度 fce＝...".
+    void cementStrengthLine();
+    // gamma-f, gamma-s and fb.
+    void binderStrengthLines();
+    void alphaLine();
+    // The two W/B lines, rounded to two decimals; returns the rounded text.
+    std::string waterBinderLines(double wb);
+    // "　　　4.选取用水量：" and Mwo from the water field.
+    void water();
+    // Binder with its minimum, fly ash, slag powder and cement.
+    void binderAndCement(MessageSink& messages);
+    // "　　　6.选取砂率..." and beta-s from the sand ratio field.
+    void sandRatio();
+    // The six masses as shown (upper row) and the five proportions of the
+    // exact masses to cement, rounded to one decimal (lower row, cement = 1).
+    void writeResults(const std::array<double, 6>& shown, const std::array<double, 6>& masses);
+    // The mix-ratio line from the texts now in the result fields.
+    std::string mixRatio(const std::string& head, const std::string& equals) const;
+
+    double readField(const char* name) const;
+    const std::string& text(const char* name) const { return form_.field(name).text; }
+    const std::string& item(const char* list) const { return form_.item(list); }
+    WorkingValues& working() { return form_.working_; }
+
+private:
+    double binderShare(const char* dosageList);
+
+    MixDesignForm& form_;
+    ReportSink& sink_;
+};
+
+} // namespace quorvane::mix
