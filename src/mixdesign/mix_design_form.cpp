@@ -257,7 +257,9 @@ void MixDesignForm::runSelectionHandler(std::string_view name)
     } else if (name == "Combo4") {
         SandCoarseAggregateRatio();
         YSLJSHS();
-    } else if (name == "Combo5" || name == "Combo6") {
+    } else if (name == "Combo2" || name == "Combo5" || name == "Combo6") {
+        // A change of fly-ash dosage refreshes gamma-f and fb at once, as the
+        // slag lists do, so the report never pairs a dosage with stale coefficients.
         JiaoNingCaiLiaoErShiBaTianKangYaQiangDu();
     } else if (name == "Combo7") {
         fieldRef("Text3").enabled = false;
@@ -272,7 +274,7 @@ void MixDesignForm::runSelectionHandler(std::string_view name)
     } else if (name == "Combo10") {
         SandCoarseAggregateRatio();
     }
-    // Combo2 and Combo11 have no handler.
+    // Combo11 has no handler: the fly-ash grade plays no part in the tables.
 }
 
 // Sigma for the design strength; a strength between the table's rows, and

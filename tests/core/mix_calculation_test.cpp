@@ -1,0 +1,413 @@
+// "计算配合比" of both windows: the worked examples line by line, the binder
+// minimum, the error boxes and the cases we handle differently from the
+// letter of the old program.
+
+#include "mix_design_form.h"
+#include "recording_sinks.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane;
+using namespace quorvane::mix;
+
+namespace {
+
+struct Calculator {
+    explicit Calculator(Method method) : form(method) { EXPECT_FALSE(form.load(sinks)); }
+
+    void pick(const std::string& list, const std::string& item)
+    {
+        const auto& items = form.list(list).items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i] == item) {
+                EXPECT_FALSE(form.select(list, static_cast<int>(i), sinks));
+                return;
+            }
+        ADD_FAILURE() << item;
+    }
+    void type(const std::string& field, const std::string& text) { form.setFieldText(field, text); }
+    std::optional<CalcError> calculate()
+    {
+        sinks.boxes.clear();
+        return form.calculate(sinks, sinks);
+    }
+    std::vector<std::string> results() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& name : form.resultFieldNames())
+            out.push_back(form.field(name).text);
+        return out;
+    }
+    bool reportHas(const std::string& line) const
+    {
+        for (const std::string& l : sinks.lines())
+            if (l == line)
+                return true;
+        return false;
+    }
+
+    MixDesignForm form;
+    RecordingSinks sinks;
+};
+
+// The worked example typed into a freshly opened window.
+Calculator massExample()
+{
+    Calculator c(Method::Mass);
+    c.pick("Combo2", "20");
+    c.type("Text9", "0.6");
+    c.type("Text10", "187");
+    c.type("Text7", "38");
+    return c;
+}
+
+Calculator volumeExample()
+{
+    Calculator c(Method::Volume);
+    c.pick("Combo2", "20");
+    c.type("Text9", "0.5");
+    c.type("Text10", "180");
+    c.type("Text7", "35");
+    return c;
+}
+
+const std::vector<std::string> kRequirements = {
+    "一、设计要求：", "混凝土设计强度 fcu,k＝15（MPa）", "水泥强度等级 fce,g＝32.5（MPa）", "粗骨料类型:碎石",
+    "粗骨料最大粒径：10（mm）",
+};
+const std::vector<std::string> kMaterials = {
+    "坍落度：42（mm）", "粉煤灰级别:Ⅰ级粉煤灰", "粉煤灰掺量 βf＝20（%）", "粒化高炉矿渣粉级别:S75级矿渣粉",
+    "粒化高炉矿渣粉掺量 βk＝0（%）", "二、计算配合比：",
+};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+TEST(MassCalculation, WorkedExampleLineByLine)
+{
+    Calculator c = massExample();
+    EXPECT_FALSE(c.calculate());
+    EXPECT_TRUE(c.sinks.boxes.empty());
+    const std::vector<std::string> expected = joined({
+        {"", "——————————水泥混凝土配合比设计（质量法）————————"},
+        kRequirements,
+        {"细骨料类型:细砂"},
+        kMaterials,
+        {"　　1.假定混凝土质量：",
+         "　　每立方米混凝土的假定质量 Mcp＝2400（kg）",
+         "　　2.计算混凝土配制强度：",
+         "　　无混凝土强度统计资料时，按规程混凝土强度等级≤C20时，选取混凝土强度标准差 σ＝4.0 (MPa)",
+         "　　混凝土配制强度 fcu,o＝fcu,k＋1.645×σ＝21.58（MPa）",
+         "　　3.计算水胶比：",
+         "　　无胶凝材料28d胶砂抗压实测值时，用fb=γf×γs×fce计算。",
+         "　　无水泥28d胶砂抗压实测值时，用fce＝γc×fce,g计算。",
+         "　　按规程水泥强度等级值为32.5MPa时，选取水泥强度等级富余系数 γc＝1.12",
+         "　　水泥28d胶砂抗压强度 fce＝γc×fce,g＝36.4（MPa）",
+         "　　粉煤灰影响系数 γf = 0.75",
+         "　　矿渣粉影响系数 γs = 1",
+         "　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）",
+         "　　水胶比公式系数 αa＝0.53，αb＝0.2",
+         "　　水胶比 W/B＝αa×fb／（fcu,o＋αa×αb×fb）＝0.6",
+         "　　 选取水胶比 W / B = 0.6",
+         "　　　4.选取用水量：",
+         "选取用水量 Mwo＝187（kg）",
+         "　　5.计算胶凝材料用量：",
+         "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝311.67（kg）",
+         "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝62.33（kg）",
+         "　　粒化高炉矿渣粉用量 Mk＝Mbo×粒化高炉矿渣粉掺量βk＝0（kg）",
+         "　　　水泥用量 Mco＝Mbo－Mfo－Mko＝249.34（kg）",
+         "　　　6.选取砂率，计算细骨料和粗骨料用量：",
+         "　　　选取砂率 βs＝38（%）",
+         "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
+         "　　推导出 （Mso＋Mgo）＝Mcp－Mco－Mfo－Mko－Mwo＝1901.33（kg）",
+         "　　　砂用量 Mso＝（Mso＋Mgo）×βs＝723（kg）",
+         "　　　石子用量 Mgo＝（Mso＋Mgo）－Mso＝1178.33（kg）",
+         "　　三、配合比 (每立方米混凝土材料质量比):",
+         "　　　　水泥∶粉煤灰∶粒化高炉矿渣粉∶砂∶石子∶水 ＝249∶62∶0∶723∶1178∶187=1∶0.2∶0∶2.9∶4.7∶0.7",
+         "　　四、混凝土表观密度计算值＝水泥＋粉煤灰＋粒化高炉矿渣粉＋砂＋石子＋水＝2399（kg/m3）"},
+    });
+    EXPECT_EQ(c.sinks.lines(), expected);
+    EXPECT_EQ(c.results(), (std::vector<std::string>{"249", "62", "0", "723", "1178", "187", "1", "0.2", "0", "2.9", "4.7", "0.7"}));
+    EXPECT_EQ(c.form.field("Text9").text, "0.6");
+    EXPECT_EQ(c.form.working().mbo, 311.67);
+
+    // A second click appends a second complete report.
+    const std::size_t first = c.sinks.lines().size();
+    EXPECT_FALSE(c.calculate());
+    EXPECT_EQ(c.sinks.lines().size(), 2 * first - 1);
+}
+
+TEST(VolumeCalculation, WorkedExampleLineByLine)
+{
+    Calculator c = volumeExample();
+    EXPECT_FALSE(c.calculate());
+    EXPECT_TRUE(c.sinks.boxes.empty());
+    const std::vector<std::string> expected = joined({
+        {"", "——————————水泥混凝土配合比设计（体积法）————————"},
+        kRequirements,
+        {"细骨料类型:中砂"},
+        kMaterials,
+        {"　　1.假定混凝土体积：",
+         "　由体积法计算，假定混凝土体积为：1 ",
+         "　　2.计算混凝土配制强度：",
+         "　　无混凝土强度统计资料时，按规程混凝土强度等级≤C20时，选取混凝土强度标准差 σ＝4.0 (MPa)",
+         "　　混凝土配制强度 fcu,o＝fcu,k＋1.645×σ＝21.58（MPa）",
+         "　　3.计算水胶比：",
+         "　　无胶凝材料28d胶砂抗压实测值时，用fb=γf×γs×fce计算。",
+         "　　无水泥28d胶砂抗压实测值时，用fce＝γc×fce,g计算。",
+         "　　水泥28d胶砂抗压强度 fce＝γc×fce,g＝36.4（MPa）",
+         "　　按规程水泥强度等级值为32.5MPa时，选取水泥强度等级富余系数 γc＝1.12",
+         "　　粉煤灰影响系数 γf = 0.75",
+         "　　矿渣粉影响系数 γs = 1",
+         "　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）",
+         "　　水胶比公式系数 αa＝0.53，αb＝0.2",
+         "　　水胶比 W/B＝αa×fb／（fcu,o＋αa×αb×fb）＝0.5",
+         "　　 选取水胶比 W / B = 0.5",
+         "　　　4.选取用水量：",
+         "选取用水量 Mwo＝180（kg）",
+         "　　5.计算胶凝材料用量：",
+         "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝360（kg）",
+         "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝72（kg）",
+         "　　粒化高炉矿渣粉用量 Mk＝Mbo×粒化高炉矿渣粉掺量βk＝0（kg）",
+         "　　　水泥用量 Mco＝Mbo－Mfo－Mko＝288（kg）",
+         "　　　6.选取砂率，计算细骨料和粗骨料用量：",
+         "　　　选取砂率 βs＝35（%）",
+         "　水泥密度　ρc＝2900（kg/m3）",
+         "　　粉煤灰密度　ρf＝2400（kg/m3）",
+         "　　矿渣粉密度　ρk＝2900（kg/m3）",
+         "　　砂表观密度　ρs＝2600（kg/m3）",
+         "　　石子表观密度　ρg＝2700（kg/m3）",
+         "　　　水的密度　ρw＝1000（kg/m3）",
+         "　　混凝土含气量　α＝1（%）",
+         "　　由体积法公式　Mco／ρc＋Mfo／ρf＋Mko／ρk＋Mso／ρs＋Mgo／ρg＋Mwo／ρw＋0.01α＝1",
+         "　   和砂率公式 βs = Mso / (Mso + Mgo)",
+         "　　两公式联立方程，求解得：",
+         "　　　砂用量　Mso＝653（kg）",
+         "　　　石料用量　Mgo＝1213（kg）",
+         "　三、配合比 (每立方米混凝土材料质量比):",
+         "　　　水泥∶粉煤灰∶粒化高炉矿渣粉∶砂∶石子∶水 ＝288∶72∶0∶653∶1213∶180＝1∶0.2∶0∶2.3∶4.2∶0.6",
+         "　四、混凝土表观密度计算值＝水泥＋粉煤灰＋粒化高炉矿渣粉＋砂＋石子＋水＝2406（kg/m3）"},
+    });
+    EXPECT_EQ(c.sinks.lines(), expected);
+    EXPECT_EQ(c.results(), (std::vector<std::string>{"288", "72", "0", "653", "1213", "180", "1", "0.2", "0", "2.3", "4.2", "0.6"}));
+    EXPECT_EQ(c.form.field("Text9").text, "0.5");   // not written back
+}
+
+TEST(MixCalculation, BinderBelowTheMinimumIsRaisedTo250WithANotice)
+{
+    struct Case {
+        Method method;
+        const char* wb;
+        const char* water;
+        bool notice;
+        const char* binderLine;
+        const char* flyAshLine;
+    };
+    const Case cases[] = {
+        {Method::Mass, "0.8", "187", true, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {Method::Mass, "0.8", "200", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {Method::Volume, "0.8", "180", true, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {Method::Volume, "0.4", "99.9984", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {Method::Mass, "0.456", "187", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝410.09（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝82.02（kg）"},
+    };
+    for (const Case& k : cases) {
+        Calculator c(k.method);
+        c.pick("Combo2", "20");
+        c.type("Text9", k.wb);
+        c.type("Text10", k.water);
+        c.type("Text7", "35");
+        EXPECT_FALSE(c.calculate());
+        if (k.notice) {
+            ASSERT_EQ(c.sinks.boxes.size(), 1u) << k.wb << " " << k.water;
+            EXPECT_EQ(c.sinks.boxes[0].text, "注意胶凝材料用量小于 250 Kg 自动修正为250 Kg");
+            EXPECT_EQ(c.sinks.boxes[0].title, "提示");
+            EXPECT_FALSE(c.sinks.boxes[0].critical);
+        } else {
+            EXPECT_TRUE(c.sinks.boxes.empty()) << k.wb << " " << k.water;
+        }
+        EXPECT_TRUE(c.reportHas(k.binderLine)) << k.wb << " " << k.water;
+        EXPECT_TRUE(c.reportHas(k.flyAshLine)) << k.wb << " " << k.water;
+    }
+}
+
+TEST(MixCalculation, WaterBinderRatioIsShownToTwoDecimals)
+{
+    Calculator c(Method::Mass);
+    c.type("Text9", "0.456");
+    EXPECT_FALSE(c.calculate());
+    EXPECT_TRUE(c.reportHas("　　水胶比 W/B＝αa×fb／（fcu,o＋αa×αb×fb）＝0.46"));
+    EXPECT_TRUE(c.reportHas("　　 选取水胶比 W / B = 0.46"));
+    EXPECT_EQ(c.form.field("Text9").text, "0.46");
+    EXPECT_EQ(c.form.working().wb, 0.456);   // the unrounded value is used
+}
+
+TEST(MixCalculation, ErrorsStopTheReportWithTheirBox)
+{
+    struct Case {
+        Method method;
+        const char* field;
+        const char* text;
+        int code;
+        const char* lastLine;
+        const char* box;
+    };
+    const Case cases[] = {
+        {Method::Mass, "Text9", "", TypeMismatch, "　　水胶比公式系数 αa＝0.53，αb＝0.2",
+         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"},
+        {Method::Mass, "Text9", "0", DivisionByZero, "　　5.计算胶凝材料用量：", "未知错误，错误代码：11 请截图发送给作者修改！"},
+        {Method::Mass, "Text6", "abc", TypeMismatch, "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
+         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"},
+        {Method::Volume, "Text9", "", TypeMismatch, "　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）",
+         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"},
+        {Method::Volume, "Text9", "0", DivisionByZero, "　　5.计算胶凝材料用量：", "未知错误，错误代码：11 请截图发送给作者修改！"},
+        {Method::Volume, "Text13", "0", Overflow, "　   和砂率公式 βs = Mso / (Mso + Mgo)", "数据计算范围出错。请截图发送给作者修改！"},
+        {Method::Volume, "Text6", "0", DivisionByZero, "　   和砂率公式 βs = Mso / (Mso + Mgo)",
+         "未知错误，错误代码：11 请截图发送给作者修改！"},
+        {Method::Volume, "Text7", "0", Overflow, "　　　砂用量　Mso＝0（kg）", "数据计算范围出错。请截图发送给作者修改！"},
+        {Method::Volume, "Text3", "", SubscriptOutOfRange,
+         "　　无混凝土强度统计资料时，按规程混凝土强度等级≤C20时，选取混凝土强度标准差 σ＝4.0 (MPa)", "未知错误，错误代码：9 请截图发送给作者修改！"},
+    };
+    for (const Case& k : cases) {
+        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        EXPECT_FALSE(c.calculate());   // earlier results on the screen
+        const std::vector<std::string> before = c.results();
+        c.sinks.document.clear();
+        c.type(k.field, k.text);
+        const auto error = c.calculate();
+        ASSERT_TRUE(error) << k.field << "=" << k.text;
+        EXPECT_EQ(error->code(), k.code) << k.field << "=" << k.text;
+        EXPECT_EQ(c.sinks.lines().back(), k.lastLine) << k.field << "=" << k.text;
+        ASSERT_EQ(c.sinks.boxes.size(), 1u);
+        EXPECT_EQ(c.sinks.boxes[0].text, k.box);
+        EXPECT_EQ(c.sinks.boxes[0].title, "错误提示");
+        EXPECT_TRUE(c.sinks.boxes[0].critical);
+        EXPECT_EQ(c.results(), before) << k.field << "=" << k.text;
+        // The window stays usable: mend the field and calculate again.
+        c.type(k.field, c.form.method() == Method::Mass ? (std::string(k.field) == "Text6" ? "2400" : "0.6")
+                                                        : std::string(k.field) == "Text9" ? "0.5"
+                                                        : std::string(k.field) == "Text7" ? "35"
+                                                        : std::string(k.field) == "Text3" ? "5"
+                                                                                          : "2900");
+        EXPECT_FALSE(c.calculate()) << k.field;
+    }
+}
+
+TEST(MixCalculation, ZeroCementStopsAtTheProportions)
+{
+    // 50 % fly ash typed by hand and 50 % slag leave no cement: the upper row
+    // and the 1 are written, then the first proportion divides by zero.
+    Calculator c = massExample();
+    c.pick("Combo6", "50");
+    c.form.setListText("Combo2", "50");
+    c.type("Text9", "0.5");   // 374 kg of binder, split evenly
+    const auto error = c.calculate();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), DivisionByZero);
+    EXPECT_EQ(c.form.field("Text11").text, "0");
+    EXPECT_EQ(c.form.field("Text17").text, "1");
+    EXPECT_EQ(c.form.field("Text18").text, "");
+    EXPECT_EQ(c.sinks.lines().back(), "　　三、配合比 (每立方米混凝土材料质量比):");
+}
+
+TEST(MixCalculation, HighStrengthUsesOnePointOneFiveTimesTheGrade)
+{
+    for (Method method : {Method::Mass, Method::Volume}) {
+        Calculator c = method == Method::Mass ? massExample() : volumeExample();
+        c.pick("Combo1", "60");
+        EXPECT_FALSE(c.calculate());
+        EXPECT_EQ(c.form.working().fcuoText, "69");
+        EXPECT_TRUE(c.reportHas("　　混凝土强度等级≥C60时，按规程取混凝土配制强度 fcu,o＝1.15×fcu,k"));
+        EXPECT_TRUE(c.reportHas("　　混凝土配制强度 fcu,o＝1.15×fcu,k＝69（MPa）"));
+        for (const std::string& line : c.sinks.lines())
+            EXPECT_EQ(line.find("选取混凝土强度标准差"), std::string::npos) << line;
+
+        // With statistics the same rule holds.
+        c.pick("Combo7", "有统计值");
+        c.type("Text3", "4.5");
+        c.pick("Combo1", "80");
+        c.sinks.document.clear();
+        EXPECT_FALSE(c.calculate());
+        EXPECT_TRUE(c.reportHas("　　混凝土配制强度 fcu,o＝1.15×fcu,k＝92（MPa）"));
+    }
+}
+
+TEST(MixCalculation, StandardDeviationLinesFollowTheChoices)
+{
+    // Statistics given: sigma as typed.
+    Calculator c = massExample();
+    c.pick("Combo1", "30");
+    c.pick("Combo7", "有统计值");
+    c.type("Text3", "4.5");
+    EXPECT_FALSE(c.calculate());
+    EXPECT_TRUE(c.reportHas("　　选取混凝土强度标准差 σ＝4.5 (MPa)"));
+    EXPECT_EQ(c.form.working().fcuoText, "37.4025");   // 30+1.645*4.5
+
+    // A typed strength between the table's rows writes no sigma line.
+    for (const char* typed : {"22", "58"}) {
+        Calculator g = massExample();
+        g.form.setListText("Combo1", typed);
+        EXPECT_FALSE(g.calculate()) << typed;
+        for (const std::string& line : g.sinks.lines())
+            EXPECT_EQ(line.find("标准差"), std::string::npos) << typed << ": " << line;
+        EXPECT_TRUE(g.reportHas(std::string("混凝土设计强度 fcu,k＝") + typed + "（MPa）"));
+        EXPECT_EQ(g.form.working().fcuoText, std::string(typed) == "22" ? "28.58" : "64.58");
+    }
+}
+
+TEST(MixCalculation, ChoicesShapeTheReport)
+{
+    // Measured cement strength: its text is reported and the gamma-c lines are left out.
+    Calculator c = massExample();
+    EXPECT_FALSE(c.form.clickOption2(c.sinks));
+    c.type("Text5", "45.2");
+    EXPECT_FALSE(c.calculate());
+    EXPECT_TRUE(c.reportHas("水泥强度等级 fce,g＝45.2（MPa）"));
+    for (const std::string& line : c.sinks.lines())
+        EXPECT_EQ(line.find("γc"), std::string::npos) << line;
+
+    // A sand type typed by hand: no sand line.
+    Calculator t = massExample();
+    t.form.setListText("Combo10", "机制砂");
+    EXPECT_FALSE(t.calculate());
+    for (const std::string& line : t.sinks.lines())
+        EXPECT_EQ(line.rfind("细骨料类型", 0), std::string::npos) << line;
+
+    // A stone type typed by hand: the first item is selected, and its handler runs.
+    Calculator s = massExample();
+    s.form.setListText("Combo3", "碎卵石");
+    EXPECT_FALSE(s.calculate());
+    EXPECT_EQ(s.form.list("Combo3").selected, 0);
+    EXPECT_TRUE(s.reportHas("粗骨料类型:碎石"));
+
+    // A sand ratio with digits single precision cannot hold is reported as typed.
+    Calculator r = massExample();
+    r.type("Text7", "37.3");
+    EXPECT_FALSE(r.calculate());
+    EXPECT_TRUE(r.reportHas("　　　选取砂率 βs＝37.3（%）"));
+}
+
+TEST(MassCalculation, SandAtAnExactHalfGoesToTheEvenKilogram)
+{
+    Calculator c = massExample();
+    c.type("Text6", "1943.67");   // aggregate 1445 kg
+    c.type("Text7", "50");
+    EXPECT_FALSE(c.calculate());
+    EXPECT_TRUE(c.reportHas("　　　砂用量 Mso＝（Mso＋Mgo）×βs＝722（kg）"));
+    EXPECT_EQ(c.form.field("Text14").text, "722");
+    EXPECT_EQ(c.form.field("Text15").text, "723");
+}
+
+TEST(VolumeCalculation, AggregateVolumeIsRoundedToOneDecimal)
+{
+    Calculator c = volumeExample();
+    c.type("Text10", "135");   // V = 0.758 before rounding: 0.8
+    EXPECT_FALSE(c.calculate());
+    EXPECT_EQ(c.form.field("Text24").text, "746");   // 0.8*2600*0.35*2700/2635
+}
+
+} // namespace
