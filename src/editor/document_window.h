@@ -1,0 +1,63 @@
+#pragma once
+// A document window: the widget of one MDI sub-window, holding the rich-text
+// control rtfText 100 twips inside its client area.
+
+#include "selection_format.h"
+
+#include <QWidget>
+
+class QTextEdit;
+
+namespace quorvane {
+
+class Dialogs;
+class DocumentTextEdit;
+class FileCommands;
+
+class frmDocument : public QWidget {
+    Q_OBJECT
+public:
+    frmDocument(Dialogs& dialogs, FileCommands& files, QWidget* parent = nullptr);
+
+    QTextEdit* rtfText() const;
+
+    // The caption: "Quorvane n" for a new document, else the file's full path.
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+    // Whether the text changed since the window was created, opened or saved.
+    bool isModified() const;
+    void setModified(bool modified);
+
+    // Replaces the whole text with plain text, as an unmodified document.
+    void setPlainText(const QString& text);
+    QString plainText() const;
+
+    SelectionFormat selectionFormat() const;
+
+    // True once the window has been closed (it may not be deleted yet).
+    bool isClosed() const;
+
+public slots:
+    // Opens the font dialog for this window's text, as a double-click on it does.
+    void Aa();
+
+signals:
+    // The selection (or caret) moved or its formatting changed.
+    void selectionFormatChanged(const quorvane::SelectionFormat& format);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layOutText();
+    void reportSelectionFormat();
+
+    Dialogs& m_dialogs;
+    FileCommands& m_files;
+    DocumentTextEdit* m_text;
+    bool m_closed = false;
+};
+
+} // namespace quorvane

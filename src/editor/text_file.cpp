@@ -1,0 +1,69 @@
+#include "text_file.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace quorvane {
+
+namespace {
+
+const char kCodePage[] = "GB18030";
+
+} // namespace
+
+QByteArray encodeDocumentText(const QString& text)
+{
+    QString crlf = text;
+    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    crlf.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QStringEncoder encoder(kCodePage);
+    if (!encoder.isValid())
+        return crlf.toUtf8();
+    return encoder.encode(crlf);
+}
+
+QString decodeDocumentText(const QByteArray& bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else {
+        QStringDecoder decoder(kCodePage);
+        text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLocal8Bit(bytes);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+TextFileResult readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {false, {}, file.errorString()};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {false, {}, file.errorString()};
+    return {true, decodeDocumentText(bytes), {}};
+}
+
+TextFileResult writeTextFile(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, {}, file.errorString()};
+    const QByteArray bytes = encodeDocumentText(text);
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return {false, {}, reason};
+    }
+    if (!file.commit())
+        return {false, {}, file.errorString()};
+    return {true, text, {}};
+}
+
+} // namespace quorvane

@@ -1,0 +1,469 @@
+#include "main_window.h"
+
+#include "clock.h"
+#include "dialogs.h"
+#include "document_window.h"
+#include "file_commands.h"
+#include "file_viewer.h"
+#include "splash_window.h"
+#include "text_formatting.h"
+#include "toolbar_flattening.h"
+#include "window_arrangement.h"
+#include "window_icon.h"
+#include "window_placement.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace quorvane {
+
+const QString frmMain::kCaption = QStringLiteral("Quorvane(Tarvello) 测试版本");
+
+namespace {
+
+const QString kNoticeTitle = QStringLiteral("提示");
+const QString kHelpFileName = QStringLiteral("帮助.chm");
+const char kWindowListEntry[] = "windowListEntry";
+
+} // namespace
+
+frmMain::frmMain(const ShellServices& services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_files(std::make_unique<FileCommands>(services.dialogs))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kCaption);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMain::documentActivated);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::load()
+{
+    restorePlacement();
+    FlattenToolbar(m_toolBar);
+    newDocument();
+    SetFormIcon(this);
+}
+
+frmDocument* frmMain::newDocument()
+{
+    ++m_documentCounter;
+    auto* document = new frmDocument(m_services.dialogs, *m_files);
+    QMdiSubWindow* window = m_mdi->addSubWindow(document);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    SetFormIcon(window);
+    SetFormIcon(document);
+    document->setCaption(FileCommands::kNewDocumentPrefix + QString::number(m_documentCounter));
+    connect(document, &frmDocument::selectionFormatChanged, this, &frmMain::showSelectionFormat);
+    window->showMaximized();
+    m_mdi->setActiveSubWindow(window);
+    document->rtfText()->setFocus();
+    return document;
+}
+
+frmDocument* frmMain::activeDocument() const
+{
+    QMdiSubWindow* window = m_mdi->currentSubWindow();
+    auto* document = window ? qobject_cast<frmDocument*>(window->widget()) : nullptr;
+    return document && !document->isClosed() ? document : nullptr;
+}
+
+QList<frmDocument*> frmMain::documents() const
+{
+    QList<frmDocument*> result;
+    for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto* document = qobject_cast<frmDocument*>(window->widget()))
+            if (!document->isClosed())
+                result << document;
+    return result;
+}
+
+QPointer<QTextEdit> frmMain::activeTextWindow() const
+{
+    if (!m_lastActivated || m_lastActivated->isClosed())
+        return nullptr;
+    return m_lastActivated->rtfText();
+}
+
+void frmMain::setCalculatorLauncher(CalculatorLauncher* launcher)
+{
+    m_launcher = launcher;
+    for (const char* name : {"hntm", "hntv", "HntSd"})
+        action(QLatin1String(name))->setEnabled(launcher != nullptr);
+}
+
+Dialogs& frmMain::dialogs() const
+{
+    return m_services.dialogs;
+}
+
+QMdiArea* frmMain::mdiArea() const
+{
+    return m_mdi;
+}
+
+QToolBar* frmMain::toolBar() const
+{
+    return m_toolBar;
+}
+
+FileCommands& frmMain::fileCommands() const
+{
+    return *m_files;
+}
+
+QAction* frmMain::action(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void frmMain::documentActivated(QMdiSubWindow* window)
+{
+    if (window) {
+        if (auto* document = qobject_cast<frmDocument*>(window->widget())) {
+            m_lastActivated = document;
+            showSelectionFormat(document->selectionFormat());
+        }
+    }
+    updateWindowMenu();
+}
+
+// ---- File
+
+void frmMain::mnuFileNew()
+{
+    newDocument();
+}
+
+void frmMain::mnuFileOpen()
+{
+    frmDocument* document = activeDocument();
+    if (!document)
+        document = newDocument();
+    m_files->open(*document);
+}
+
+void frmMain::mnuFileClose()
+{
+    if (QMdiSubWindow* window = m_mdi->currentSubWindow())
+        window->close();
+}
+
+void frmMain::mnuFileSave()
+{
+    if (frmDocument* document = activeDocument())
+        m_files->save(*document);
+}
+
+void frmMain::mnuFileSaveAs()
+{
+    if (frmDocument* document = activeDocument())
+        m_files->saveAs(*document);
+}
+
+void frmMain::mnuFilePageSetup()
+{
+    m_files->pageSetup(this);
+}
+
+void frmMain::mnuFilePrint()
+{
+    if (frmDocument* document = activeDocument())
+        m_files->print(*document);
+}
+
+void frmMain::mnuFileExit()
+{
+    close();
+}
+
+// ---- Edit
+
+void frmMain::mnuEditUndo()
+{
+    if (frmDocument* document = activeDocument())
+        document->rtfText()->undo();
+}
+
+void frmMain::mnuEditRndo()
+{
+    if (frmDocument* document = activeDocument())
+        document->rtfText()->redo();
+}
+
+void frmMain::mnuEditCut()
+{
+    if (frmDocument* document = activeDocument())
+        document->rtfText()->cut();
+}
+
+void frmMain::mnuEditCopy()
+{
+    if (frmDocument* document = activeDocument())
+        document->rtfText()->copy();
+}
+
+void frmMain::mnuEditPaste()
+{
+    if (frmDocument* document = activeDocument())
+        document->rtfText()->paste();
+}
+
+// ---- View
+
+void frmMain::mnuViewToolbar()
+{
+    m_toolBar->setVisible(action(QStringLiteral("mnuViewToolbar"))->isChecked());
+}
+
+void frmMain::mnuViewStatusBar()
+{
+    statusBar()->setVisible(action(QStringLiteral("mnuViewStatusBar"))->isChecked());
+}
+
+void frmMain::SetFont()
+{
+    // Only a document window that still exists gets the font dialog.
+    if (m_lastActivated && !m_lastActivated->isClosed())
+        m_lastActivated->Aa();
+    m_services.clock.pause(100);
+}
+
+// ---- Tools
+
+void frmMain::hntm()
+{
+    if (m_launcher)
+        m_launcher->openMassMethod(this);
+}
+
+void frmMain::hntv()
+{
+    if (m_launcher)
+        m_launcher->openVolumeMethod(this);
+}
+
+void frmMain::HntSd()
+{
+    if (m_launcher)
+        m_launcher->openStandardDeviation(this);
+}
+
+// ---- Window
+
+void frmMain::mnuWindowNewWindow()
+{
+    newDocument();
+}
+
+void frmMain::mnuWindowCascade()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void frmMain::mnuWindowTileHorizontal()
+{
+    tileHorizontally(*m_mdi);
+}
+
+void frmMain::mnuWindowTileVertical()
+{
+    tileVertically(*m_mdi);
+}
+
+void frmMain::mnuWindowArrangeIcons()
+{
+    arrangeIcons(*m_mdi);
+}
+
+void frmMain::updateWindowMenu()
+{
+    for (QAction* entry : m_windowMenu->actions())
+        if (entry->property(kWindowListEntry).toBool())
+            delete entry;
+
+    const QList<frmDocument*> open = documents();
+    if (open.isEmpty())
+        return;
+    QAction* line = m_windowMenu->addSeparator();
+    line->setProperty(kWindowListEntry, true);
+    const frmDocument* active = activeDocument();
+    int number = 0;
+    for (frmDocument* document : open) {
+        ++number;
+        const QString caption = number < 10
+            ? QStringLiteral("&%1 %2").arg(number).arg(document->caption())
+            : QStringLiteral("%1 %2").arg(number).arg(document->caption());
+        QAction* entry = m_windowMenu->addAction(caption);
+        entry->setProperty(kWindowListEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(document == active);
+        QPointer<frmDocument> target(document);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target && !target->isClosed())
+                if (auto* window = qobject_cast<QMdiSubWindow*>(target->parentWidget()))
+                    m_mdi->setActiveSubWindow(window);
+        });
+    }
+}
+
+// ---- Help
+
+void frmMain::mnuHelpContents()
+{
+    const QString folder = m_services.programFolder.isEmpty()
+        ? QCoreApplication::applicationDirPath()
+        : m_services.programFolder;
+    const QString path = QDir(folder).filePath(kHelpFileName);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile()) {
+        m_services.dialogs.critical(this, QStringLiteral("找不到帮助文件“%1”。").arg(shown),
+                                    kNoticeTitle);
+        return;
+    }
+    if (!m_services.viewer.openFile(path))
+        m_services.dialogs.critical(
+            this,
+            QStringLiteral("无法打开帮助文件“%1”：系统中没有能打开此类文件的程序。").arg(shown),
+            kNoticeTitle);
+}
+
+void frmMain::mnuHelpAbout()
+{
+    frmSplash about(frmSplash::Use::About, this);
+    SetFormIcon(&about);
+    m_services.dialogs.exec(about);
+}
+
+// ---- Toolbar formatting
+
+void frmMain::format(QAction* button, void (*command)(QTextEdit&))
+{
+    frmDocument* document = activeDocument();
+    if (!document) {
+        // Nothing to format: the button keeps the state it had.
+        button->setChecked(!button->isChecked());
+        return;
+    }
+    command(*document->rtfText());
+    showSelectionFormat(document->selectionFormat());
+}
+
+void frmMain::tbBold()
+{
+    format(action(QStringLiteral("tbBold")), [](QTextEdit& t) { toggleBold(t); });
+}
+
+void frmMain::tbItalic()
+{
+    format(action(QStringLiteral("tbItalic")), [](QTextEdit& t) { toggleItalic(t); });
+}
+
+void frmMain::tbUnderline()
+{
+    format(action(QStringLiteral("tbUnderline")), [](QTextEdit& t) { toggleUnderline(t); });
+}
+
+void frmMain::tbAlignLeft()
+{
+    format(action(QStringLiteral("tbAlignLeft")),
+           [](QTextEdit& t) { alignParagraphs(t, ParagraphAlignment::Left); });
+}
+
+void frmMain::tbCenter()
+{
+    format(action(QStringLiteral("tbCenter")),
+           [](QTextEdit& t) { alignParagraphs(t, ParagraphAlignment::Center); });
+}
+
+void frmMain::tbAlignRight()
+{
+    format(action(QStringLiteral("tbAlignRight")),
+           [](QTextEdit& t) { alignParagraphs(t, ParagraphAlignment::Right); });
+}
+
+void frmMain::showSelectionFormat(const SelectionFormat& format)
+{
+    action(QStringLiteral("tbBold"))->setChecked(format.bold.value_or(false));
+    action(QStringLiteral("tbItalic"))->setChecked(format.italic.value_or(false));
+    action(QStringLiteral("tbUnderline"))->setChecked(format.underline.value_or(false));
+    action(QStringLiteral("tbAlignLeft"))->setChecked(format.alignment == ParagraphAlignment::Left);
+    action(QStringLiteral("tbCenter"))->setChecked(format.alignment == ParagraphAlignment::Center);
+    action(QStringLiteral("tbAlignRight"))
+        ->setChecked(format.alignment == ParagraphAlignment::Right);
+}
+
+void frmMain::showClock()
+{
+    const QDateTime now = m_services.clock.now();
+    m_datePanel->setText(QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    m_timePanel->setText(now.time().toString(QStringLiteral("H:mm")));
+}
+
+// ---- Placement and closing
+
+void frmMain::restorePlacement()
+{
+    const auto settings = openSettings();
+    QRect outer = readPlacement(*settings);
+    QList<QRect> screens;
+    for (QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    outer = keepOnScreen(outer, screens, primary ? primary->availableGeometry() : QRect());
+
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    move(outer.topLeft());
+    resize((outer.size() - frameExtra).expandedTo(QSize(1, 1)));
+}
+
+void frmMain::storePlacement()
+{
+    if (isMinimized())
+        return;
+    const auto settings = openSettings();
+    writePlacement(*settings, frameGeometry());
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        auto* document = qobject_cast<frmDocument*>(window->widget());
+        if (document && document->isClosed())
+            continue;
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    storePlacement();
+    event->accept();
+}
+
+} // namespace quorvane

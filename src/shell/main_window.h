@@ -1,0 +1,134 @@
+#pragma once
+// frmMain: the program's one MDI frame window, with its menus, the toolbar
+// tbToolBar, the status bar sbStatusBar and the document windows.
+
+#include "calculator_launcher.h"
+#include "selection_format.h"
+#include "shell_services.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+
+namespace quorvane {
+
+class FileCommands;
+class frmDocument;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    static const QString kCaption; // "Quorvane(Tarvello) 测试版本"
+
+    explicit frmMain(const ShellServices& services, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Main window load: the remembered placement, the flat toolbar, the
+    // first document window and the program icon.
+    void load();
+
+    // Creates, numbers ("Quorvane n"), shows and activates a document window.
+    frmDocument* newDocument();
+    // The active document window, or none.
+    frmDocument* activeDocument() const;
+    // Every open document window, in creation order.
+    QList<frmDocument*> documents() const;
+    // The text control of the document window activated last; null once that
+    // window has been closed.
+    QPointer<QTextEdit> activeTextWindow() const;
+
+    // Enables the Tools items, which then open the calculators through it.
+    void setCalculatorLauncher(CalculatorLauncher* launcher);
+
+    Dialogs& dialogs() const;
+    QMdiArea* mdiArea() const;
+    QToolBar* toolBar() const;
+    FileCommands& fileCommands() const;
+    // A menu item or toolbar entry by its objectName.
+    QAction* action(const QString& name) const;
+
+public slots:
+    // File
+    void mnuFileNew();
+    void mnuFileOpen();
+    void mnuFileClose();
+    void mnuFileSave();
+    void mnuFileSaveAs();
+    void mnuFilePageSetup();
+    void mnuFilePrint();
+    void mnuFileExit();
+    // Edit
+    void mnuEditUndo();
+    void mnuEditRndo();
+    void mnuEditCut();
+    void mnuEditCopy();
+    void mnuEditPaste();
+    // View
+    void mnuViewToolbar();
+    void mnuViewStatusBar();
+    void SetFont();
+    // Tools
+    void hntm();
+    void hntv();
+    void HntSd();
+    // Window
+    void mnuWindowNewWindow();
+    void mnuWindowCascade();
+    void mnuWindowTileHorizontal();
+    void mnuWindowTileVertical();
+    void mnuWindowArrangeIcons();
+    // Help
+    void mnuHelpContents();
+    void mnuHelpAbout();
+    // Toolbar formatting buttons
+    void tbBold();
+    void tbItalic();
+    void tbUnderline();
+    void tbAlignLeft();
+    void tbCenter();
+    void tbAlignRight();
+
+    // Sets the formatting buttons from a selection's format.
+    void showSelectionFormat(const quorvane::SelectionFormat& format);
+    // Refreshes the date and time panels of the status bar.
+    void showClock();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void updateWindowMenu();
+    void restorePlacement();
+    void storePlacement();
+    void documentActivated(QMdiSubWindow* window);
+    // Applies a formatting command to the active document and resyncs the buttons.
+    void format(QAction* button, void (*command)(QTextEdit&));
+
+    ShellServices m_services;
+    std::unique_ptr<FileCommands> m_files;
+    CalculatorLauncher* m_launcher = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QLabel* m_statusPanel = nullptr;
+    QLabel* m_datePanel = nullptr;
+    QLabel* m_timePanel = nullptr;
+    QTimer* m_clockTimer = nullptr;
+    QPointer<frmDocument> m_lastActivated;
+    int m_documentCounter = 0;
+};
+
+} // namespace quorvane

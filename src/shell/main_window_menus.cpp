@@ -1,0 +1,270 @@
+// The main window's menus, toolbar and status bar: captions, access keys,
+// shortcuts, toolbar keys and images, and the status panels.
+
+#include "main_window.h"
+
+#include "toolbar_flattening.h"
+#include "twips.h"
+#include "window_icon.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+// The toolbar images, by their image keys.
+QIcon toolbarImage(const QString& imageKey)
+{
+    programIcon(); // makes sure the resources are registered
+    static const QHash<QString, QString> files{
+        {QStringLiteral("New"), QStringLiteral("new")},
+        {QStringLiteral("Open"), QStringLiteral("open")},
+        {QStringLiteral("Save"), QStringLiteral("save")},
+        {QStringLiteral("Print"), QStringLiteral("print")},
+        {QStringLiteral("Cut"), QStringLiteral("cut")},
+        {QStringLiteral("Copy"), QStringLiteral("copy")},
+        {QStringLiteral("Paste"), QStringLiteral("paste")},
+        {QStringLiteral("Bold"), QStringLiteral("bold")},
+        {QStringLiteral("Italic"), QStringLiteral("italic")},
+        {QStringLiteral("Underline"), QStringLiteral("underline")},
+        {QStringLiteral("Align Left"), QStringLiteral("align-left")},
+        {QStringLiteral("Center"), QStringLiteral("center")},
+        {QStringLiteral("Align Right"), QStringLiteral("align-right")},
+    };
+    return QIcon(QStringLiteral(":/toolbar/%1.png").arg(files.value(imageKey)));
+}
+
+QAction* separator(QMenu* menu, const char* name)
+{
+    QAction* action = menu->addSeparator();
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QLabel* statusPanel(const char* name, const QString& text)
+{
+    auto* panel = new QLabel(text);
+    panel->setObjectName(QLatin1String(name));
+    panel->setMinimumWidth(twipsToPixels(1440));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setContentsMargins(4, 0, 4, 0);
+    return panel;
+}
+
+} // namespace
+
+void frmMain::createActions()
+{
+    struct Item {
+        const char* name;
+        QString caption;
+        QKeySequence shortcut;
+        void (frmMain::*slot)();
+    };
+    const Item items[] = {
+        {"mnuFileNew", QStringLiteral("新建(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N), &frmMain::mnuFileNew},
+        {"mnuFileOpen", QStringLiteral("打开(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O), &frmMain::mnuFileOpen},
+        {"mnuFileClose", QStringLiteral("关闭(&C)"), {}, &frmMain::mnuFileClose},
+        {"mnuFileSave", QStringLiteral("保存(&S)"), {}, &frmMain::mnuFileSave},
+        {"mnuFileSaveAs", QStringLiteral("另存为(&A)..."), {}, &frmMain::mnuFileSaveAs},
+        {"mnuFilePageSetup", QStringLiteral("页面设置(&U)..."), {}, &frmMain::mnuFilePageSetup},
+        {"mnuFilePrint", QStringLiteral("打印(&P)..."), {}, &frmMain::mnuFilePrint},
+        {"mnuFileExit", QStringLiteral("退出(&X)"), {}, &frmMain::mnuFileExit},
+        {"mnuEditUndo", QStringLiteral("撤消(&U)"), {}, &frmMain::mnuEditUndo},
+        {"mnuEditRndo", QStringLiteral("重做(&R)"), {}, &frmMain::mnuEditRndo},
+        {"mnuEditCut", QStringLiteral("剪切(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), &frmMain::mnuEditCut},
+        {"mnuEditCopy", QStringLiteral("复制(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::mnuEditCopy},
+        {"mnuEditPaste", QStringLiteral("粘贴(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::mnuEditPaste},
+        {"mnuViewToolbar", QStringLiteral("工具栏(&T)"), {}, &frmMain::mnuViewToolbar},
+        {"mnuViewStatusBar", QStringLiteral("状态栏(&B)"), {}, &frmMain::mnuViewStatusBar},
+        {"SetFont", QStringLiteral("字体"), {}, &frmMain::SetFont},
+        {"hntm", QStringLiteral("普通混凝土计算[质量法](&A)..."), {}, &frmMain::hntm},
+        {"hntv", QStringLiteral("普通混凝土计算[体积法](&B)..."), {}, &frmMain::hntv},
+        {"HntSd", QStringLiteral("混凝土强度标准差(&H)"), {}, &frmMain::HntSd},
+        {"mnuWindowNewWindow", QStringLiteral("新建窗口(&N)"), {}, &frmMain::mnuWindowNewWindow},
+        {"mnuWindowCascade", QStringLiteral("层叠(&C)"), {}, &frmMain::mnuWindowCascade},
+        {"mnuWindowTileHorizontal", QStringLiteral("横向平铺(&H)"), {}, &frmMain::mnuWindowTileHorizontal},
+        {"mnuWindowTileVertical", QStringLiteral("纵向平铺(&V)"), {}, &frmMain::mnuWindowTileVertical},
+        {"mnuWindowArrangeIcons", QStringLiteral("排列图标(&A)"), {}, &frmMain::mnuWindowArrangeIcons},
+        {"mnuHelpContents", QStringLiteral("帮助(&C)"), {}, &frmMain::mnuHelpContents},
+        {"mnuHelpAbout", QStringLiteral("关于(&A) "), {}, &frmMain::mnuHelpAbout},
+        // Toolbar only: the formatting buttons, pressed or not.
+        {"tbBold", QStringLiteral("粗体"), {}, &frmMain::tbBold},
+        {"tbItalic", QStringLiteral("斜体"), {}, &frmMain::tbItalic},
+        {"tbUnderline", QStringLiteral("下划线"), {}, &frmMain::tbUnderline},
+        {"tbAlignLeft", QStringLiteral("左对齐"), {}, &frmMain::tbAlignLeft},
+        {"tbCenter", QStringLiteral("置中"), {}, &frmMain::tbCenter},
+        {"tbAlignRight", QStringLiteral("右对齐"), {}, &frmMain::tbAlignRight},
+    };
+    for (const Item& item : items) {
+        auto* action = new QAction(item.caption, this);
+        action->setObjectName(QLatin1String(item.name));
+        if (!item.shortcut.isEmpty())
+            action->setShortcut(item.shortcut);
+        connect(action, &QAction::triggered, this, item.slot);
+    }
+    for (const char* name : {"mnuViewToolbar", "mnuViewStatusBar"}) {
+        action(QLatin1String(name))->setCheckable(true);
+        action(QLatin1String(name))->setChecked(true);
+    }
+    for (const char* name : {"tbBold", "tbItalic", "tbUnderline", "tbAlignLeft", "tbCenter",
+                             "tbAlignRight"})
+        action(QLatin1String(name))->setCheckable(true);
+    // The calculators come with their launcher.
+    for (const char* name : {"hntm", "hntv", "HntSd"})
+        action(QLatin1String(name))->setEnabled(false);
+}
+
+void frmMain::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const char* name, const QString& title) {
+        QMenu* m = bar->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto add = [&](QMenu* m, const char* name) { m->addAction(action(QLatin1String(name))); };
+
+    QMenu* file = menu("mnuFile", QStringLiteral("文件(&F)"));
+    add(file, "mnuFileNew");
+    add(file, "mnuFileOpen");
+    add(file, "mnuFileClose");
+    separator(file, "mnuFileBar0");
+    add(file, "mnuFileSave");
+    add(file, "mnuFileSaveAs");
+    separator(file, "mnuFileBar1");
+    add(file, "mnuFilePageSetup");
+    add(file, "mnuFilePrint");
+    separator(file, "mnuFileBar3");
+    for (int index = 1; index <= 3; ++index) {
+        // Room for recently used files; not shown.
+        QAction* recent = file->addAction(QString());
+        recent->setObjectName(QStringLiteral("mnuFileMRU%1").arg(index));
+        recent->setVisible(false);
+    }
+    separator(file, "mnuFileBar5")->setVisible(false);
+    add(file, "mnuFileExit");
+
+    QMenu* edit = menu("mnuEdit", QStringLiteral("编辑(&E)"));
+    add(edit, "mnuEditUndo");
+    add(edit, "mnuEditRndo");
+    separator(edit, "mnuEditBar0");
+    add(edit, "mnuEditCut");
+    add(edit, "mnuEditCopy");
+    add(edit, "mnuEditPaste");
+
+    QMenu* view = menu("mnuView", QStringLiteral("视图(&V)"));
+    add(view, "mnuViewToolbar");
+    add(view, "mnuViewStatusBar");
+    separator(view, "mnuViewBar0");
+    add(view, "SetFont");
+
+    QMenu* tools = menu("mnuTools", QStringLiteral("工具(&T)"));
+    add(tools, "hntm");
+    add(tools, "hntv");
+    separator(tools, "mnuViewBar10");
+    add(tools, "HntSd");
+
+    m_windowMenu = menu("mnuWindow", QStringLiteral("窗口(&W)"));
+    add(m_windowMenu, "mnuWindowNewWindow");
+    separator(m_windowMenu, "mnuWindowBar0");
+    add(m_windowMenu, "mnuWindowCascade");
+    add(m_windowMenu, "mnuWindowTileHorizontal");
+    add(m_windowMenu, "mnuWindowTileVertical");
+    add(m_windowMenu, "mnuWindowArrangeIcons");
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::updateWindowMenu);
+
+    QMenu* help = menu("mnuHelp", QStringLiteral("帮助(&H)"));
+    add(help, "mnuHelpContents");
+    separator(help, "mnuHelpBar0");
+    add(help, "mnuHelpAbout");
+}
+
+void frmMain::createToolBar()
+{
+    m_toolBar = new QToolBar(QStringLiteral("工具栏"), this);
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->setFixedHeight(twipsToPixels(420));
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    // Key (also the tooltip), image key and the command behind the button;
+    // an entry without a key is a separator.
+    struct Entry {
+        QString key;
+        QString imageKey;
+        const char* action;
+    };
+    const Entry entries[] = {
+        {QStringLiteral("新建"), QStringLiteral("New"), "mnuFileNew"},
+        {QStringLiteral("打开"), QStringLiteral("Open"), "mnuFileOpen"},
+        {QStringLiteral("保存"), QStringLiteral("Save"), "mnuFileSave"},
+        {{}, {}, nullptr},
+        {QStringLiteral("打印"), QStringLiteral("Print"), "mnuFilePrint"},
+        {{}, {}, nullptr},
+        {QStringLiteral("剪切"), QStringLiteral("Cut"), "mnuEditCut"},
+        {QStringLiteral("复制"), QStringLiteral("Copy"), "mnuEditCopy"},
+        {QStringLiteral("粘贴"), QStringLiteral("Paste"), "mnuEditPaste"},
+        {{}, {}, nullptr},
+        {QStringLiteral("粗体"), QStringLiteral("Bold"), "tbBold"},
+        {QStringLiteral("斜体"), QStringLiteral("Italic"), "tbItalic"},
+        {QStringLiteral("下划线"), QStringLiteral("Underline"), "tbUnderline"},
+        {{}, {}, nullptr},
+        {QStringLiteral("左对齐"), QStringLiteral("Align Left"), "tbAlignLeft"},
+        {QStringLiteral("置中"), QStringLiteral("Center"), "tbCenter"},
+        {QStringLiteral("右对齐"), QStringLiteral("Align Right"), "tbAlignRight"},
+    };
+    for (const Entry& entry : entries) {
+        if (!entry.action) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* a = action(QLatin1String(entry.action));
+        a->setIcon(toolbarImage(entry.imageKey));
+        a->setToolTip(entry.key);
+        a->setProperty("key", entry.key);
+        m_toolBar->addAction(a);
+        if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(a))) {
+            button->setFixedSize(23, 22);
+            button->setAccessibleName(entry.key);
+        }
+    }
+    // Built in the standard raised style; the load flattens it.
+    setToolbarFlat(m_toolBar, false);
+}
+
+void frmMain::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbStatusBar"));
+    bar->setSizeGripEnabled(true);
+    m_statusPanel = statusPanel("sbStatusBarPanel1", QStringLiteral("状态"));
+    m_datePanel = statusPanel("sbStatusBarPanel2", QString());
+    m_timePanel = statusPanel("sbStatusBarPanel3", QString());
+    m_datePanel->setAlignment(Qt::AlignCenter);
+    m_timePanel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_statusPanel, 1);
+    bar->addPermanentWidget(m_datePanel);
+    bar->addPermanentWidget(m_timePanel);
+
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("clockTimer"));
+    m_clockTimer->setInterval(1000);
+    connect(m_clockTimer, &QTimer::timeout, this, &frmMain::showClock);
+    m_clockTimer->start();
+    showClock();
+}
+
+} // namespace quorvane

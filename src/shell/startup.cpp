@@ -1,0 +1,61 @@
+#include "startup.h"
+
+#include "clock.h"
+#include "document_font.h"
+#include "main_window.h"
+#include "splash_window.h"
+#include "window_icon.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSettings>
+
+namespace quorvane {
+
+namespace {
+
+QPointer<frmMain> theMainWindow;
+
+} // namespace
+
+void configureApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QApplication::setWindowIcon(programIcon());
+    installSongtiSubstitutes();
+}
+
+std::unique_ptr<frmMain> startQuorvane(const ShellServices& services)
+{
+    // 1. The splash window, painted at once.
+    auto splash = std::make_unique<frmSplash>(frmSplash::Use::StartUp);
+    splash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // 2. The main window, not yet loaded or visible.
+    auto main = std::make_unique<frmMain>(services);
+    theMainWindow = main.get();
+
+    // 3. One second with the splash on screen.
+    services.clock.pause(1000);
+
+    // 4. Load: placement, flat toolbar, first document, icon.
+    main->load();
+
+    // 5. and 6.
+    splash->close();
+    splash.reset();
+    main->show();
+    return main;
+}
+
+frmMain* mainWindow()
+{
+    return theMainWindow.data();
+}
+
+} // namespace quorvane

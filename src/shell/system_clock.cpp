@@ -1,0 +1,18 @@
+#include "clock.h"
+
+#include <QThread>
+
+namespace quorvane {
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+void SystemClock::pause(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+} // namespace quorvane
