@@ -165,6 +165,10 @@ void fillForm(MixDesignForm& form, Recorder& recorder, const Options& options)
     }
     selectList(form, recorder, options, "Combo4", "--size");
     selectList(form, recorder, options, "Combo10", "--sand");
+    // An empty water field means "from the table"; the handlers above fill
+    // it in passing, so it is cleared again for the final choice.
+    if (const std::string* water = options.get("--water"); water && water->empty())
+        form.setFieldText("Text10", "");
     selectList(form, recorder, options, "Combo3", "--stone");
 
     // Fields that the handlers overwrite or only the calculation reads.
