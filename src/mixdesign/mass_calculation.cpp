@@ -14,10 +14,7 @@ void MixDesignForm::calculateMass(ReportSink& sink, MessageSink& messages)
     WorkingValues& w = working_;
 
     report.designRequirements("——————————水泥混凝土配合比设计（质量法）————————");
-    report.line("二、计算配合比：");
-    report.line("　　1.假定混凝土质量：");
-    report.line("　　每立方米混凝土的假定质量 Mcp＝" + field("Text6").text + "（kg）");
-    report.line("　　2.计算混凝土配制强度：");
+    report.assumption({"　　1.假定混凝土质量：", "　　每立方米混凝土的假定质量 Mcp＝" + field("Text6").text + "（kg）"});
     report.targetStrength();
 
     report.waterBinderHeading();

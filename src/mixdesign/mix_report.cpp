@@ -35,6 +35,14 @@ void MixReport::designRequirements(const std::string& title)
     line("粒化高炉矿渣粉掺量 βk＝" + item("Combo6") + "（%）");
 }
 
+void MixReport::assumption(std::initializer_list<std::string> lines)
+{
+    line("二、计算配合比：");
+    for (const std::string& text : lines)
+        line(text);
+    line("　　2.计算混凝土配制强度：");
+}
+
 void MixReport::targetStrength()
 {
     static const char* const highStrengthLine = "　　混凝土强度等级≥C60时，按规程取混凝土配制强度 fcu,o＝1.15×fcu,k";

@@ -6,6 +6,7 @@
 #include "mix_design_form.h"
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 namespace quorvane::mix {
@@ -18,6 +19,9 @@ public:
 
     // Title, "一、设计要求：" and the design requirements, up to the slag dosage.
     void designRequirements(const std::string& title);
+    // "二、计算配合比：", what one cubic metre is assumed to be, and the
+    // heading of the target strength.
+    void assumption(std::initializer_list<std::string> lines);
     // Sigma and the target strength fcu,o.
     void targetStrength();
     // "　　3.计算水胶比：" and the note on fb when no binder strength was measured.

@@ -15,10 +15,7 @@ void MixDesignForm::calculateVolume(ReportSink& sink, MessageSink& messages)
     WorkingValues& w = working_;
 
     report.designRequirements("——————————水泥混凝土配合比设计（体积法）————————");
-    report.line("二、计算配合比：");
-    report.line("　　1.假定混凝土体积：");
-    report.line("　由体积法计算，假定混凝土体积为：1 ");
-    report.line("　　2.计算混凝土配制强度：");
+    report.assumption({"　　1.假定混凝土体积：", "　由体积法计算，假定混凝土体积为：1 "});
     report.targetStrength();
 
     report.waterBinderHeading();

@@ -50,25 +50,26 @@ struct Calculator {
     RecordingSinks sinks;
 };
 
-// The worked example typed into a freshly opened window.
+// A worked example typed into a freshly opened window: 20 % fly ash, then
+// the water-binder ratio, the water and the sand ratio.
+Calculator example(Method method, const char* wb, const char* water, const char* sandRatio)
+{
+    Calculator c(method);
+    c.pick("Combo2", "20");
+    c.type("Text9", wb);
+    c.type("Text10", water);
+    c.type("Text7", sandRatio);
+    return c;
+}
+
 Calculator massExample()
 {
-    Calculator c(Method::Mass);
-    c.pick("Combo2", "20");
-    c.type("Text9", "0.6");
-    c.type("Text10", "187");
-    c.type("Text7", "38");
-    return c;
+    return example(Method::Mass, "0.6", "187", "38");
 }
 
 Calculator volumeExample()
 {
-    Calculator c(Method::Volume);
-    c.pick("Combo2", "20");
-    c.type("Text9", "0.5");
-    c.type("Text10", "180");
-    c.type("Text7", "35");
-    return c;
+    return example(Method::Volume, "0.5", "180", "35");
 }
 
 const std::vector<std::string> kRequirements = {
@@ -216,11 +217,7 @@ TEST(MixCalculation, BinderBelowTheMinimumIsRaisedTo250WithANotice)
         {Method::Mass, "0.456", "187", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝410.09（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝82.02（kg）"},
     };
     for (const Case& k : cases) {
-        Calculator c(k.method);
-        c.pick("Combo2", "20");
-        c.type("Text9", k.wb);
-        c.type("Text10", k.water);
-        c.type("Text7", "35");
+        Calculator c = example(k.method, k.wb, k.water, "35");
         EXPECT_FALSE(c.calculate());
         if (k.notice) {
             ASSERT_EQ(c.sinks.boxes.size(), 1u) << k.wb << " " << k.water;
