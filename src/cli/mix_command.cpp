@@ -16,11 +16,9 @@ namespace {
 using mix::Method;
 using mix::MixDesignForm;
 
-struct Recorder : MessageSink, mix::ReportSink {
-    std::string report;
+struct Recorder : MessageSink, mix::ReportText {
     std::vector<std::string> notices;
     std::optional<CalcError> error;
-    void putText(const std::string& text, bool newLine) override { report += (newLine ? "\r\n" : "") + text; }
     void information(const std::string& text, const std::string&) override { notices.push_back(text); }
     void critical(const std::string&, const std::string&) override {}
     void keep(const std::optional<CalcError>& e)
@@ -205,7 +203,7 @@ void printJson(const MixDesignForm& form, const Recorder& recorder, bool withRep
         entry(name, std::to_string(form.list(name).selected));
     out << "\n  },\n";
     if (withReport)
-        out << "  \"report\": " << jsonString(recorder.report) << ",\n";
+        out << "  \"report\": " << jsonString(recorder.text()) << ",\n";
     out << "  \"notices\": [";
     for (std::size_t i = 0; i < recorder.notices.size(); ++i)
         out << (i ? ", " : "") << jsonString(recorder.notices[i]);
@@ -230,7 +228,7 @@ void printFields(const MixDesignForm& form, std::ostream& out)
 
 void printResults(const MixDesignForm& form, const Recorder& recorder, std::ostream& out, std::ostream& err)
 {
-    out << recorder.report << "\r\n";
+    out << recorder.text() << "\r\n";
     const std::vector<std::string>& names = form.resultFieldNames();
     out << "材料用量kg";
     for (std::size_t i = 0; i < 6; ++i)

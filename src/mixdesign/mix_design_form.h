@@ -53,6 +53,22 @@ public:
     virtual void putText(const std::string& text, bool newLine) = 0;
 };
 
+// What one putText call adds to the end of a document's text: the line,
+// with CR LF before it when newLine is set. A document that receives a
+// report therefore never ends in a line break of the report's own.
+std::string reportLineText(const std::string& text, bool newLine);
+
+// A report kept as plain text, as a document holds it.
+class ReportText : public ReportSink {
+public:
+    void putText(const std::string& text, bool newLine) override { text_ += reportLineText(text, newLine); }
+    const std::string& text() const { return text_; }
+    void clear() { text_.clear(); }
+
+private:
+    std::string text_;
+};
+
 // What the slump field does with a typed character.
 enum class SlumpKey { Accept, Drop, MoveFocus };
 SlumpKey filterSlumpKey(char32_t character);

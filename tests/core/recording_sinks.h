@@ -17,7 +17,10 @@ struct RecordingSinks : quorvane::MessageSink, quorvane::mix::ReportSink {
     std::string document;
     std::vector<ShownBox> boxes;
 
-    void putText(const std::string& text, bool newLine) override { document += (newLine ? "\r\n" : "") + text; }
+    void putText(const std::string& text, bool newLine) override
+    {
+        document += quorvane::mix::reportLineText(text, newLine);
+    }
     void information(const std::string& text, const std::string& title) override { boxes.push_back({text, title, false}); }
     void critical(const std::string& text, const std::string& title) override { boxes.push_back({text, title, true}); }
 
