@@ -1,0 +1,115 @@
+// Writes pictures of the calculator windows into a folder, for checking their
+// layout by eye: each window as it opens, and the mass-method window after
+// its worked example has been typed in and calculated.
+//
+//   calculator_screenshots DIR
+
+#include "mix_design_window.h"
+#include "report_documents.h"
+#include "standard_deviation_window.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <cstdio>
+
+namespace {
+
+class ScratchDocument final : public quorvane::ui::ReportDocuments {
+public:
+    QTextEdit* activeTextWindow() override { return &edit_; }
+    QTextEdit* newDocument() override { return &edit_; }
+
+private:
+    QTextEdit edit_;
+};
+
+// Boxes are written to the console instead of waiting for a click.
+class ConsoleMessages final : public quorvane::MessageSink {
+public:
+    void information(const std::string& text, const std::string& title) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    }
+    void critical(const std::string& text, const std::string& title) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    }
+};
+
+bool save(QWidget& window, const QDir& dir, const char* name)
+{
+    window.show();
+    QApplication::processEvents();
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void chooseItem(QWidget& window, const char* list, const QString& item)
+{
+    auto* combo = window.findChild<QComboBox*>(QString::fromUtf8(list));
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QModelIndex index = view->model()->index(combo->findText(item), 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+void typeInto(QWidget& window, const char* field, const QString& text)
+{
+    auto* edit = window.findChild<QLineEdit*>(QString::fromUtf8(field));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: calculator_screenshots DIR\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(dir.path())) {
+        std::fprintf(stderr, "cannot make %s\n", argv[1]);
+        return 1;
+    }
+
+    using quorvane::mix::Method;
+    ScratchDocument document;
+    ConsoleMessages messages;
+    bool ok = true;
+    {
+        quorvane::ui::MixDesignWindow mass(Method::Mass, document, &messages);
+        ok &= save(mass, dir, "hnt.png");
+        chooseItem(mass, "Combo2", QStringLiteral("20"));
+        typeInto(mass, "Text9", QStringLiteral("0.6"));
+        typeInto(mass, "Text10", QStringLiteral("187"));
+        typeInto(mass, "Text7", QStringLiteral("38"));
+        QTest::mouseClick(mass.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        ok &= save(mass, dir, "hnt-result.png");
+    }
+    {
+        quorvane::ui::MixDesignWindow volume(Method::Volume, document, &messages);
+        ok &= save(volume, dir, "Form1.png");
+    }
+    {
+        quorvane::ui::StandardDeviationWindow deviation(&messages);
+        ok &= save(deviation, dir, "StandardDeviation.png");
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#include "window_style.h"
+
+#include <QDialog>
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace quorvane::ui {
+
+QFont songTi(int pointSize, bool bold)
+{
+    QFont font;
+    font.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                                 QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
+                                 QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK SC"),
+                                 QStringLiteral("Source Han Serif SC")});
+    font.setStyleHint(QFont::Serif);
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+void paintOnButtonFace(QWidget* field)
+{
+    QPalette palette = field->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
+    field->setPalette(palette);
+    field->setAutoFillBackground(true);
+}
+
+void makeFixedToolWindow(QDialog* window, const QString& caption)
+{
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window->setSizeGripEnabled(false);
+}
+
+QPoint placeWithin(const QRect& screen, const QRect& available, QPoint wanted, QSize outerSize)
+{
+    QPoint at = screen.topLeft() + wanted;
+    at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - outerSize.width())));
+    at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outerSize.height())));
+    return at;
+}
+
+} // namespace quorvane::ui

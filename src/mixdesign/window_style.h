@@ -1,0 +1,43 @@
+#pragma once
+// Look and placement shared by the calculator windows: the "宋体" 12 pt font
+// (with the CJK serif faces that stand in for it where it is missing), the
+// button-face background of display fields, twips, and a window position
+// that stays on the screen.
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <string>
+
+class QWidget;
+class QDialog;
+
+namespace quorvane::ui {
+
+// "宋体" at the given size; where it is not installed the first installed
+// face of the same kind (SimSun, AR PL UMing, Noto Serif CJK) is used.
+QFont songTi(int pointSize = 12, bool bold = false);
+
+// Lengths of the window designs are in twips: 15 twips per pixel at 96 dpi.
+constexpr int twipsToPixels(int twips) { return (twips + 7) / 15; }
+
+// Paints a display field on the button-face colour, as the system's own
+// read-only fields are.
+void paintOnButtonFace(QWidget* field);
+
+// A fixed-size tool window: title bar with only the close box, no minimise or
+// maximise, not in the task bar.
+void makeFixedToolWindow(QDialog* window, const QString& caption);
+
+// Top-left corner for a window of the given outer size that wants to be at
+// `wanted` (relative to the screen's top-left corner), moved just enough to
+// lie wholly inside `available`.
+QPoint placeWithin(const QRect& screen, const QRect& available, QPoint wanted, QSize outerSize);
+
+inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+inline std::string ss(const QString& text) { return text.toStdString(); }
+
+} // namespace quorvane::ui
