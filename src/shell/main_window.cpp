@@ -438,9 +438,39 @@ void frmMain::restorePlacement()
     QScreen* primary = QGuiApplication::primaryScreen();
     outer = keepOnScreen(outer, screens, primary ? primary->availableGeometry() : QRect());
 
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    // The stored size is the outer one: the frame is taken off once the
+    // window system has said how wide it is.
+    m_placedOuterSize = outer.size();
     move(outer.topLeft());
-    resize((outer.size() - frameExtra).expandedTo(QSize(1, 1)));
+    resize(outer.size());
+    fitFrameToPlacement();
+}
+
+void frmMain::fitFrameToPlacement()
+{
+    if (!m_placedOuterSize.isValid() || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    if (frameExtra.width() <= 0 && frameExtra.height() <= 0)
+        return;
+    resize((m_placedOuterSize - frameExtra).expandedTo(QSize(1, 1)));
+    m_placedOuterSize = QSize();
+}
+
+void frmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    fitFrameToPlacement();
+}
+
+bool frmMain::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    // A maximised document window would append its caption to ours; the
+    // main window's caption stays as it is.
+    if (event->type() == QEvent::WindowTitleChange && windowTitle() != kCaption)
+        setWindowTitle(kCaption);
+    return result;
 }
 
 void frmMain::storePlacement()

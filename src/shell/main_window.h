@@ -104,6 +104,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createActions();
@@ -112,6 +114,7 @@ private:
     void createStatusBar();
     void updateWindowMenu();
     void restorePlacement();
+    void fitFrameToPlacement();
     void storePlacement();
     void documentActivated(QMdiSubWindow* window);
     // Applies a formatting command to the active document and resyncs the buttons.
@@ -129,6 +132,7 @@ private:
     QTimer* m_clockTimer = nullptr;
     QPointer<frmDocument> m_lastActivated;
     int m_documentCounter = 0;
+    QSize m_placedOuterSize; // outer size waiting for the frame to be known
 };
 
 } // namespace quorvane

@@ -65,13 +65,16 @@ void writePlacement(QSettings& settings, const QRect& outer)
 QRect keepOnScreen(const QRect& outer, const QList<QRect>& screens, const QRect& primary)
 {
     QRect rect = outer;
-    if (rect.width() < 1 || rect.height() < 1)
-        rect.setSize(rect.size().expandedTo(QSize(1, 1)));
+    rect.setSize(rect.size().expandedTo(QSize(1, 1)));
+    // The window counts as on a screen when enough of its top edge (where
+    // its caption is) shows there.
+    const QRect captionBand(rect.left(), rect.top(), rect.width(),
+                            std::min(kVisibleMargin, rect.height()));
     for (const QRect& screen : screens) {
-        const QRect shared = screen.intersected(rect);
+        const QRect shared = screen.intersected(captionBand);
         if (shared.width() >= std::min(kVisibleMargin, rect.width())
-            && shared.height() >= std::min(kVisibleMargin, rect.height()))
-            return outer.isValid() ? outer : rect;
+            && shared.height() >= std::min(kVisibleMargin / 2, captionBand.height()))
+            return rect;
     }
     if (primary.isEmpty())
         return rect;

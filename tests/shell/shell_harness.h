@@ -1,0 +1,143 @@
+#pragma once
+// Starts the program's windows the way the program does, with scripted
+// dialogs, a manual clock, a recording file viewer, and a settings store
+// in a temporary folder.
+
+#include "clock.h"
+#include "document_window.h"
+#include "file_viewer.h"
+#include "main_window.h"
+#include "manual_clock.h"
+#include "scripted_dialogs.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+namespace quorvane::testing {
+
+class RecordingFileViewer final : public FileViewer {
+public:
+    QStringList opened;
+    bool succeeds = true;
+    bool openFile(const QString& path) override
+    {
+        opened << path;
+        return succeeds;
+    }
+};
+
+// Once per test program: the settings store goes to a temporary folder.
+inline void useTemporarySettings(const QTemporaryDir& folder)
+{
+    configureApplication();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+}
+
+inline QString settingsValue(const QString& key)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                       QStringLiteral("Quorvane"));
+    return settings.value(QStringLiteral("Settings/") + key).toString();
+}
+
+inline void setSettingsValue(const QString& key, const QString& value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                       QStringLiteral("Quorvane"));
+    settings.setValue(QStringLiteral("Settings/") + key, value);
+}
+
+inline void clearSettings()
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                       QStringLiteral("Quorvane"));
+    settings.clear();
+}
+
+struct Program {
+    ScriptedDialogs dialogs;
+    ManualClock clock;
+    RecordingFileViewer viewer;
+    QTemporaryDir programFolder;
+    std::unique_ptr<frmMain> main;
+
+    frmMain& start()
+    {
+        main = startQuorvane({dialogs, clock, viewer, programFolder.path()});
+        QApplication::setActiveWindow(main.get());
+        return *main;
+    }
+
+    frmDocument* active() const { return main->activeDocument(); }
+    QTextEdit* text() const { return active() ? active()->rtfText() : nullptr; }
+
+    void trigger(const char* name) const
+    {
+        QAction* action = main->action(QLatin1String(name));
+        QVERIFY2(action, name);
+        action->trigger();
+    }
+
+    // A click on the toolbar button with this key (its tooltip).
+    void clickToolbar(const QString& key) const
+    {
+        for (QAction* a : main->toolBar()->actions()) {
+            if (a->toolTip() == key) {
+                QWidget* button = main->toolBar()->widgetForAction(a);
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no toolbar button ") + key));
+    }
+
+    bool toolbarPressed(const QString& key) const
+    {
+        for (QAction* a : main->toolBar()->actions())
+            if (a->toolTip() == key)
+                return a->isChecked();
+        return false;
+    }
+
+    QStringList captions() const
+    {
+        QStringList result;
+        for (frmDocument* d : main->documents())
+            result << d->caption();
+        return result;
+    }
+
+    // Lets closed windows go away.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+// Selects the characters [from, to) of the text control.
+inline void select(QTextEdit* text, int from, int to)
+{
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+}
+
+inline QMdiSubWindow* subWindowOf(frmDocument* document)
+{
+    return qobject_cast<QMdiSubWindow*>(document->parentWidget());
+}
+
+} // namespace quorvane::testing
