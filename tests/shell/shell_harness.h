@@ -12,6 +12,7 @@
 #include "startup.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
@@ -125,6 +126,22 @@ struct Program {
         QCoreApplication::processEvents();
     }
 };
+
+// Types text as a user with a Chinese input method does: each line committed
+// by the input method, Return between lines.
+inline void type(QWidget* widget, const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(widget, Qt::Key_Return);
+        if (lines[i].isEmpty())
+            continue;
+        QInputMethodEvent commit;
+        commit.setCommitString(lines[i]);
+        QApplication::sendEvent(widget, &commit);
+    }
+}
 
 // Selects the characters [from, to) of the text control.
 inline void select(QTextEdit* text, int from, int to)
