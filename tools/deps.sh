@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
   fonts-arphic-uming
+  qt6-translations-l10n
 )
 packages+=("$@")
 

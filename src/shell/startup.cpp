@@ -7,7 +7,9 @@
 #include "window_icon.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 #include <QSettings>
 
 namespace quorvane {
@@ -25,6 +27,14 @@ void configureApplication()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QApplication::setWindowIcon(programIcon());
     installSongtiSubstitutes();
+
+    // Qt's own dialogs and context menus speak Chinese with the rest of the program.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 std::unique_ptr<frmMain> startQuorvane(const ShellServices& services)
