@@ -45,12 +45,13 @@ void DocumentReportWriter::putText(const std::string& text, bool newLine)
     const QTextCharFormat plainChars;
     const QTextBlockFormat plainBlock;
 
+    // The text the line adds to the end of the document; each line break in
+    // it starts a new paragraph.
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    const QStringList pieces = QString::fromStdString(text).split(lineBreak);
+    const QStringList pieces =
+        QString::fromStdString(mix::reportLineText(text, newLine)).split(lineBreak);
 
     cursor_.movePosition(QTextCursor::End);
-    if (newLine)
-        cursor_.insertBlock(plainBlock, plainChars);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             cursor_.insertBlock(plainBlock, plainChars);

@@ -150,6 +150,8 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
                 control->setParent(group);
                 auto* label = new QLabel(labelFor(method, name), group);
                 label->setBuddy(control);
+                // A list would otherwise be read out by its current item.
+                control->setAccessibleName(label->text());
                 if (const char* radioName = radioFor(name)) {
                     auto* radio = new QRadioButton(group);
                     radio->setObjectName(QString::fromUtf8(radioName));

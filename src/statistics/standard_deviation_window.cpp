@@ -62,6 +62,7 @@ StandardDeviationWindow::StandardDeviationWindow(MessageSink* messages, QWidget*
     list1_->setSelectionMode(QAbstractItemView::SingleSelection);
     list1_->setSortingEnabled(false);
     header->setBuddy(list1_);
+    list1_->setAccessibleName(header->text());
     auto* left = new QVBoxLayout(specimens);
     left->addWidget(header);
     left->addWidget(list1_, 1);
