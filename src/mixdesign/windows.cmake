@@ -28,3 +28,12 @@ set_target_properties(quorvane_mixdesign_windows PROPERTIES AUTOMOC ON)
 add_executable(calculator_screenshots ${CMAKE_CURRENT_LIST_DIR}/calculator_screenshots.cpp)
 target_link_libraries(calculator_screenshots
   PRIVATE quorvane_mixdesign_windows quorvane_statistics_windows Qt6::Test)
+
+# Opens the calculator windows from the main window's Tools menu.
+add_library(quorvane_calculator_launcher STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/calculator_windows_launcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/calculator_windows_launcher.h
+)
+target_include_directories(quorvane_calculator_launcher PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(quorvane_calculator_launcher
+  PUBLIC quorvane_mixdesign_windows quorvane_statistics_windows quorvane_shell)
