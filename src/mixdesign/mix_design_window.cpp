@@ -279,11 +279,8 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
             || (qobject_cast<QLineEdit*>(control) && !static_cast<QLineEdit*>(control)->isReadOnly()))
             control->setFixedWidth(fieldWidth);
 
-    // Disabled fields (sigma, fb, fce while they are derived) must stay
-    // readable: a darker grey than the style's faint one.
-    QPalette shades = palette();
-    shades.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5e, 0x5e, 0x5e));
-    setPalette(shades);
+    // sigma, fb and fce are shown disabled while the window derives them.
+    useReadableDisabledText(this);
 
     for (size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);

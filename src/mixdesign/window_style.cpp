@@ -1,5 +1,6 @@
 #include "window_style.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QPalette>
 #include <QStringList>
@@ -29,6 +30,13 @@ void paintOnButtonFace(QWidget* field)
         palette.setColor(group, QPalette::Base, palette.color(group, QPalette::Button));
     field->setPalette(palette);
     field->setAutoFillBackground(true);
+}
+
+void useReadableDisabledText(QWidget* window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x5e, 0x5e, 0x5e));
+    window->setPalette(palette);
 }
 
 void makeFixedToolWindow(QDialog* window, const QString& caption)

@@ -28,6 +28,10 @@ constexpr int twipsToPixels(int twips) { return (twips + 7) / 15; }
 // read-only fields are.
 void paintOnButtonFace(QWidget* field);
 
+// Disabled fields (values the window derives itself) in a grey dark enough
+// to read, instead of the style's faint one.
+void useReadableDisabledText(QWidget* window);
+
 // A fixed-size tool window: title bar with only the close box, no minimise or
 // maximise, not in the task bar.
 void makeFixedToolWindow(QDialog* window, const QString& caption);

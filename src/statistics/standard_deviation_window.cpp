@@ -52,6 +52,7 @@ StandardDeviationWindow::StandardDeviationWindow(MessageSink* messages, QWidget*
     makeFixedToolWindow(this, QStringLiteral("计算混凝土强度标准差"));
     const QFont listFont = font();   // the list keeps the default font
     setFont(songTi(12));
+    useReadableDisabledText(this);   // the count and the result are disabled fields
 
     // Left column: the strengths entered so far.
     auto* specimens = new QGroupBox(QStringLiteral("混凝土试件强度"), this);

@@ -3,9 +3,11 @@
 
 #include "calculator_test_support.h"
 #include "mix_design_window.h"
+#include "window_style.h"
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QScreen>
 #include <QTextBlock>
 #include <QWheelEvent>
 
@@ -86,6 +88,9 @@ private slots:
     void handlersRefreshDerivedFields_data();
     void handlersRefreshDerivedFields();
     void wheelOverClosedListChangesNothing();
+    void handlerErrorShowsBoxAndWindowStaysUsable();
+    void massMethodOpensWhereDesignedWhileOnScreen_data();
+    void massMethodOpensWhereDesignedWhileOnScreen();
 
     void slumpKeyFilter_data();
     void slumpKeyFilter();
@@ -458,6 +463,60 @@ void MixDesignWindowTest::wheelOverClosedListChangesNothing()
     QApplication::sendEvent(strength, &wheel);
     QCOMPARE(strength->currentText(), QStringLiteral("15"));
     QCOMPARE(field(window, "Text3")->text(), QStringLiteral("4.0"));
+}
+
+void MixDesignWindowTest::handlerErrorShowsBoxAndWindowStaysUsable()
+{
+    FakeDocuments documents;
+    RecordingMessages messages;
+    MixDesignWindow window(Method::Mass, documents, &messages);
+    window.show();
+    typeInto(window, "Text1", QString());
+    typeInto(window, "Text10", QString());
+    chooseItem(window, "Combo4", QStringLiteral("20"));
+
+    QCOMPARE(messages.boxes.size(), size_t(1));
+    QCOMPARE(messages.boxes[0].kind, Box::Critical);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("错误提示"));
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"));
+    QCOMPARE(combo(window, "Combo4")->currentText(), QStringLiteral("20"));
+    QVERIFY(window.isVisible());
+
+    typeInto(window, "Text1", QStringLiteral("42"));
+    chooseItem(window, "Combo4", QStringLiteral("20"));
+    QCOMPARE(messages.boxes.size(), size_t(1));
+    QCOMPARE(field(window, "Text10")->text(), QStringLiteral("195"));
+}
+
+void MixDesignWindowTest::massMethodOpensWhereDesignedWhileOnScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("expected");
+
+    // 5820, 3840 twips is 388, 256 pixels.
+    QTest::newRow("large screen") << QRect(0, 0, 1920, 1040) << QSize(650, 555) << QPoint(388, 256);
+    QTest::newRow("short screen") << QRect(0, 0, 1366, 728) << QSize(650, 555) << QPoint(388, 173);
+    QTest::newRow("small screen") << QRect(0, 0, 800, 600) << QSize(650, 555) << QPoint(150, 45);
+    QTest::newRow("task bar on top") << QRect(0, 300, 1920, 780) << QSize(650, 555) << QPoint(388, 300);
+}
+
+void MixDesignWindowTest::massMethodOpensWhereDesignedWhileOnScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, expected);
+    const QRect screen(0, 0, available.right() + 1, available.bottom() + 41);
+    QCOMPARE(quorvane::ui::placeWithin(screen, available, QPoint(388, 256), outer), expected);
+
+    // And the window itself lies on the screen it opens on.
+    FakeDocuments documents;
+    RecordingMessages messages;
+    MixDesignWindow window(Method::Mass, documents, &messages);
+    window.show();
+    const QRect shown = window.screen()->availableGeometry();
+    QVERIFY(shown.contains(window.pos()));
+    QVERIFY(window.pos().x() + window.width() <= shown.right() + 1);
 }
 
 // ---- Keys ------------------------------------------------------------------------
