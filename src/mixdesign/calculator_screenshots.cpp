@@ -101,6 +101,14 @@ int main(int argc, char* argv[])
         typeInto(mass, "Text10", QStringLiteral("187"));
         typeInto(mass, "Text7", QStringLiteral("38"));
         QTest::mouseClick(mass.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        // The picture is only worth keeping if it shows the worked example.
+        const QString cement = mass.findChild<QLineEdit*>(QStringLiteral("Text11"))->text();
+        const QString stone = mass.findChild<QLineEdit*>(QStringLiteral("Text15"))->text();
+        if (cement != QLatin1String("249") || stone != QLatin1String("1178")) {
+            std::fprintf(stderr, "the worked example gave %s and %s instead of 249 and 1178\n",
+                         qPrintable(cement), qPrintable(stone));
+            ok = false;
+        }
         ok &= save(mass, dir, "hnt-result.png");
     }
     {
