@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual X display and writes DIR/splash.png (the
-# splash window during start-up) and DIR/main.png (the main window with one
-# document holding a few lines of a report).
+# splash window during start-up), DIR/main.png (the main window with one
+# document holding a few lines of a report), and the calculator windows as
+# they open: hnt.png, Form1.png, StandardDeviation.png, and hnt-result.png
+# after the mass-method worked example.
 #   tools/screenshots.sh DIR
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
@@ -14,7 +16,7 @@ out=$(cd "$1" && pwd)
 
 build=${BUILD_DIR:-$root/build-screenshots}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target quorvane quorvane_screenshots -j"$(nproc)"
+cmake --build "$build" --target quorvane quorvane_screenshots calculator_screenshots -j"$(nproc)"
 
 # A free display number.
 n=99
@@ -37,4 +39,6 @@ INI
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb LANG=zh_CN.UTF-8 XDG_CONFIG_HOME="$config" \
   "$build/src/shell/quorvane_screenshots" "$out"
-ls -l "$out/splash.png" "$out/main.png"
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb LANG=zh_CN.UTF-8 XDG_CONFIG_HOME="$config" \
+  "$build/src/mixdesign/calculator_screenshots" "$out"
+ls -l "$out"/{splash,main,hnt,hnt-result,Form1,StandardDeviation}.png
