@@ -403,23 +403,8 @@ void MixDesignWindow::userCalculates()
 
 void MixDesignWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter presses the focused button, and nothing in a field: a
-        // calculation appends a report.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        // Closing goes by "返回" or the close box only, so typed inputs are not
-        // lost by a stray key.
-        event->accept();
-        return;
-    default:
+    if (!handleCalculatorKey(this, event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 bool MixDesignWindow::eventFilter(QObject* watched, QEvent* event)

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -53,6 +55,23 @@ QPoint placeWithin(const QRect& screen, const QRect& available, QPoint wanted, Q
     at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - outerSize.width())));
     at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - outerSize.height())));
     return at;
+}
+
+bool handleCalculatorKey(QDialog* window, QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(window->focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return true;
+    case Qt::Key_Escape:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace quorvane::ui

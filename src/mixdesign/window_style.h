@@ -10,19 +10,19 @@
 #include <QSize>
 #include <QString>
 
+#include "twips.h"
+
 #include <string>
 
 class QWidget;
 class QDialog;
+class QKeyEvent;
 
 namespace quorvane::ui {
 
 // "宋体" at the given size; where it is not installed the first installed
 // face of the same kind (SimSun, AR PL UMing, Noto Serif CJK) is used.
 QFont songTi(int pointSize = 12, bool bold = false);
-
-// Lengths of the window designs are in twips: 15 twips per pixel at 96 dpi.
-constexpr int twipsToPixels(int twips) { return (twips + 7) / 15; }
 
 // Paints a display field on the button-face colour, as the system's own
 // read-only fields are.
@@ -35,6 +35,11 @@ void useReadableDisabledText(QWidget* window);
 // A fixed-size tool window: title bar with only the close box, no minimise or
 // maximise, not in the task bar.
 void makeFixedToolWindow(QDialog* window, const QString& caption);
+
+// Keys of a calculator window: Enter presses the focused button and nothing
+// in a field (a calculation appends a report); Esc does nothing, so typed
+// inputs are not lost by a stray key. Returns whether the key was handled.
+bool handleCalculatorKey(QDialog* window, QKeyEvent* event);
 
 // Top-left corner for a window of the given outer size that wants to be at
 // `wanted` (relative to the screen's top-left corner), moved just enough to

@@ -162,20 +162,8 @@ StandardDeviationWindow::~StandardDeviationWindow() = default;
 
 void StandardDeviationWindow::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter presses the focused button, and nothing in a field.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        event->accept();   // the window closes by "返回" or its close box
-        return;
-    default:
+    if (!handleCalculatorKey(this, event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void StandardDeviationWindow::showForm()

@@ -118,6 +118,16 @@ struct Program {
         return result;
     }
 
+    // Closes the main window without the unsaved-text question.
+    void closeDiscardingChanges()
+    {
+        if (!main)
+            return;
+        for (frmDocument* d : main->documents())
+            d->setModified(false);
+        main->close();
+    }
+
     // Lets closed windows go away.
     static void settle()
     {

@@ -68,9 +68,7 @@ private slots:
     }
     void cleanup()
     {
-        for (frmDocument* d : p->main->documents())
-            d->setModified(false);
-        p->main->close();
+        p->closeDiscardingChanges();
         p.reset();
         Program::settle();
     }

@@ -52,11 +52,7 @@ private slots:
     }
     void cleanup()
     {
-        if (p->main) {
-            for (frmDocument* d : p->main->documents())
-                d->setModified(false);
-            p->main->close();
-        }
+        p->closeDiscardingChanges();
         p.reset();
         Program::settle();
     }
