@@ -1,11 +1,16 @@
 #include "json_writer.h"
 
+#include "utf8.h"
+
 #include <cstdio>
 
 namespace quorvane::cli {
 
-std::string jsonString(std::string_view text)
+std::string jsonString(std::string_view raw)
 {
+    // Bytes that are not UTF-8 (a malformed argument) become U+FFFD, so the
+    // output is always valid JSON.
+    const std::string text = utf8::encode(utf8::decode(raw));
     std::string out = "\"";
     for (char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);

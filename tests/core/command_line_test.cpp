@@ -137,6 +137,9 @@ TEST(CommandLine, StandardDeviationAndEvaluate)
     EXPECT_TRUE(contains(one.out, "试件组数少于2组，无法计算标准差"));
 
     EXPECT_EQ(run({"eval", "30+1.645*5", "--json"}).out, "{\"result\": \"38.225\"}\n");
+    EXPECT_EQ(run({"eval", "7\xff", "--json"}).out, "{\"result\": \"7\"}\n");
+    const Outcome typed = run({"mass", "--slump", "4\xff\"2", "--no-calc", "--json"});
+    EXPECT_TRUE(contains(typed.out, "\"Text1\": \"4\xef\xbf\xbd\\\"2\"")) << typed.out;
     EXPECT_EQ(run({"eval", "1/0"}).out, "除数为零\n");
     const Outcome bad = run({"eval", "2*-3", "--json"});
     EXPECT_EQ(bad.status, 1);
