@@ -66,15 +66,25 @@ bool FileCommands::open(frmDocument& document)
     const QString path = askFileName(document.window(), QStringLiteral("打开"), false);
     if (path.isEmpty())
         return false;
-    const TextFileResult read = readTextFile(path);
-    if (!read.ok) {
-        m_dialogs.critical(document.window(),
-                           QStringLiteral("无法打开文件“%1”：\n%2").arg(shown(path), read.error),
-                           kNoticeTitle);
+    const auto readOrSayWhy = [&] {
+        TextFileResult read = readTextFile(path);
+        if (!read.ok)
+            m_dialogs.critical(document.window(),
+                               QStringLiteral("无法打开文件“%1”：\n%2").arg(shown(path), read.error),
+                               kNoticeTitle);
+        return read;
+    };
+    TextFileResult read = readOrSayWhy();
+    if (!read.ok)
         return false;
+    if (document.isModified()) {
+        if (!maybeSave(document))
+            return false;
+        // Saving the changes may have written this very file.
+        read = readOrSayWhy();
+        if (!read.ok)
+            return false;
     }
-    if (!maybeSave(document))
-        return false;
     document.setPlainText(read.text);
     document.setCaption(path);
     return true;

@@ -351,6 +351,26 @@ private slots:
         QCOMPARE(p->active()->caption(), replaced ? path : QStringLiteral("Quorvane 1"));
     }
 
+    void openAfterSavingIntoTheChosenFileShowsWhatTheFileHolds()
+    {
+        // The save dialog proposes the file name chosen last, which is the
+        // file about to be opened; the user saves the changed text there.
+        const QString path = file(QStringLiteral("same.txt"));
+        writeBytes(path, gb18030(QStringLiteral("旧的内容")));
+        type(p->text(), QStringLiteral("改过的"));
+        p->dialogs.fileNames = {path, path};
+        p->dialogs.saveAnswers = {SaveChangesAnswer::Save};
+        p->trigger("mnuFileOpen");
+
+        QCOMPARE(p->dialogs.kinds(), (QStringList{"openFileName", "askSaveChanges", "saveFileName"}));
+        QCOMPARE(p->dialogs.last("saveFileName")->initialPath, path);
+        QCOMPARE(readBytes(path), gb18030(QStringLiteral("改过的")));
+        // The document named after the file shows what the file holds.
+        QCOMPARE(p->active()->caption(), path);
+        QCOMPARE(p->text()->toPlainText(), QStringLiteral("改过的"));
+        QVERIFY(!p->active()->isModified());
+    }
+
     void printsTheSelectionOrTheWholeText()
     {
         QStringList lines;
