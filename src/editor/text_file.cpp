@@ -11,6 +11,21 @@ namespace {
 
 const char kCodePage[] = "GB18030";
 
+// Whether the bytes are well-formed UTF-8 with at least one character beyond
+// ASCII. Chinese text in GBK practically never is, so such a file came from
+// a program that writes UTF-8 without a byte-order mark.
+bool looksLikeUtf8(const QByteArray& bytes)
+{
+    bool beyondAscii = false;
+    for (char c : bytes)
+        beyondAscii = beyondAscii || static_cast<unsigned char>(c) >= 0x80;
+    if (!beyondAscii)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(utf8.decode(bytes));
+    return !utf8.hasError();
+}
+
 } // namespace
 
 QByteArray encodeDocumentText(const QString& text)
@@ -30,6 +45,8 @@ QString decodeDocumentText(const QByteArray& bytes)
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.mid(3));
+    } else if (looksLikeUtf8(bytes)) {
+        text = QString::fromUtf8(bytes);
     } else {
         QStringDecoder decoder(kCodePage);
         text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLocal8Bit(bytes);

@@ -131,6 +131,8 @@ StandardDeviationWindow::StandardDeviationWindow(MessageSink* messages, QWidget*
     setTabOrder(command1, command2);
     setTabOrder(command2, command3);
     setTabOrder(command3, command4);
+    // The user comes to type strengths: the window opens in the entry field.
+    text1_->setFocus();
 
     connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
         form_.setEntry(text.toStdString());

@@ -60,6 +60,14 @@ void StandardDeviationWindowTest::windowAsItOpens()
     RecordingMessages messages;
     StandardDeviationWindow window(&messages);
     window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // The window opens in the entry field: typing at once enters a strength.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31.5"));
+    QCOMPARE(field(window, "Text1")->text(), QStringLiteral("31.5"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(field(window, "Text1"), Qt::Key_Backspace);
 
     QCOMPARE(window.objectName(), QStringLiteral("StandardDeviation"));
     QCOMPARE(window.windowTitle(), QStringLiteral("计算混凝土强度标准差"));

@@ -85,6 +85,10 @@ private slots:
         QTest::newRow("UTF-8 with a byte-order mark")
             << QByteArray("\xEF\xBB\xBF") + report.toUtf8() << report
             << gbk;
+        // Text from programs that write UTF-8 without a mark opens readable
+        // and is saved in the program's own code page, nothing lost.
+        QTest::newRow("UTF-8 without a byte-order mark") << report.toUtf8() << report << gbk;
+        QTest::newRow("UTF-8 beyond GBK") << wide.toUtf8() << wide << gb18030(wide);
         QTest::newRow("lone LF and CR") << QByteArray("a\nb\rc") << QStringLiteral("a\nb\nc")
                                         << QByteArray("a\r\nb\r\nc");
     }
