@@ -7,6 +7,7 @@
 #include "report_documents.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <memory>
@@ -68,6 +72,26 @@ public:
     QPointer<QTextEdit> active;
     int made = 0;   // documents made by newDocument
 };
+
+// Shows the window and makes it the active one, as when the user opens it.
+inline bool showActive(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Types a bold, centred heading into an empty document.
+inline void insertBoldCentredHeading(QTextEdit* document, const QString& heading)
+{
+    QTextCursor cursor(document->document());
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.setBlockFormat(centred);
+    cursor.insertText(heading, bold);
+}
 
 // ---- The user's hands ------------------------------------------------------
 

@@ -564,9 +564,7 @@ void MixDesignWindowTest::enterInSlumpMovesToNextField()
     documents.open();
     RecordingMessages messages;
     MixDesignWindow window(Method::Mass, documents, &messages);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
 
     QLineEdit* slump = field(window, "Text1");
     typeInto(slump, QStringLiteral("50"));
@@ -587,9 +585,7 @@ void MixDesignWindowTest::keysPressNoButtonFromAField()
     documents.open();
     RecordingMessages messages;
     MixDesignWindow window(Method::Mass, documents, &messages);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
 
     // Enter in an ordinary field and Escape neither calculate nor close.
     QLineEdit* ratio = field(window, "Text9");
@@ -793,13 +789,7 @@ void MixDesignWindowTest::reportKeepsDocumentFormattingAndIsOneUndoStep()
 {
     FakeDocuments documents;
     QTextEdit* document = documents.open();
-    QTextCursor cursor(document->document());
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    cursor.setBlockFormat(centred);
-    cursor.insertText(QStringLiteral("混凝土配合比设计报告"), bold);
+    insertBoldCentredHeading(document, QStringLiteral("混凝土配合比设计报告"));
     const QString before = document->toPlainText();
     const QString beforeHtml = document->toHtml();
 

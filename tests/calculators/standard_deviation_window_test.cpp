@@ -59,9 +59,7 @@ void StandardDeviationWindowTest::windowAsItOpens()
 {
     RecordingMessages messages;
     StandardDeviationWindow window(&messages);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showActive(window));
 
     // The window opens in the entry field: typing at once enters a strength.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31.5"));

@@ -116,13 +116,7 @@ void ToolsMenuTest::massMethodReportsIntoTheActiveDocument()
     QTextEdit* document = program.activeText();
     QVERIFY(document);
     // A bold, centred heading typed before.
-    QTextCursor cursor(document->document());
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    cursor.setBlockFormat(centred);
-    cursor.insertText(QStringLiteral("配合比设计"), bold);
+    insertBoldCentredHeading(document, QStringLiteral("配合比设计"));
 
     QStringList results;
     const QString name = program.open("hntm", [&](QDialog& window) {
