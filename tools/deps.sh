@@ -7,8 +7,12 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev
+  nlohmann-json3-dev libcli11-dev libuchardet-dev
+  qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+  clang libclang-rt-14-dev
   fonts-arphic-uming
   qt6-translations-l10n
+  poppler-utils desktop-file-utils appstream
 )
 packages+=("$@")
 

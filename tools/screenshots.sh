@@ -38,7 +38,7 @@ MainHeight=9750
 INI
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb LANG=zh_CN.UTF-8 XDG_CONFIG_HOME="$config" \
-  "$build/src/shell/quorvane_screenshots" "$out"
+  "$build/src/app/quorvane_screenshots" "$out"
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb LANG=zh_CN.UTF-8 XDG_CONFIG_HOME="$config" \
-  "$build/src/mixdesign/calculator_screenshots" "$out"
+  "$build/src/app/calculator_screenshots" "$out"
 ls -l "$out"/{splash,main,hnt,hnt-result,Form1,StandardDeviation}.png

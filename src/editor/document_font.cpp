@@ -1,45 +1,15 @@
 #include "document_font.h"
 
-#include <QFontDatabase>
-#include <QStringList>
+#include "song_font.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace quorvane {
 
-namespace {
-
-const QString kSongti = QStringLiteral("宋体");
-
-QStringList songtiStandIns()
-{
-    return {QStringLiteral("SimSun"),          QStringLiteral("NSimSun"),
-            QStringLiteral("AR PL UMing CN"),  QStringLiteral("AR PL UMing TW"),
-            QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Source Han Serif SC"),
-            QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Droid Sans Fallback")};
-}
-
-} // namespace
-
-void installSongtiSubstitutes()
-{
-    QFont::insertSubstitutions(kSongti, songtiStandIns());
-}
-
 QFont initialDocumentFont()
 {
-    const QStringList installed = QFontDatabase::families();
-    QString family = kSongti;
-    if (!installed.contains(kSongti)) {
-        for (const QString& candidate : songtiStandIns()) {
-            if (installed.contains(candidate)) {
-                family = candidate;
-                break;
-            }
-        }
-    }
-    QFont font(family);
+    QFont font(installedSongtiFamily());
     font.setPointSizeF(kInitialPointSize);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

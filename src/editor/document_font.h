@@ -2,6 +2,8 @@
 // The documents' font: the initial "宋体" 10.5 pt, and the whole-point sizes
 // that the font dialog works in.
 
+#include "song_font.h"
+
 #include <QFont>
 
 namespace quorvane {
@@ -13,9 +15,6 @@ inline constexpr int kLargestFontSize = 72;
 // "宋体" 10.5 pt, normal weight. Where that face is not installed, the first
 // installed CJK serif face stands in for it.
 QFont initialDocumentFont();
-
-// Maps "宋体" to installed CJK serif faces for text that names it.
-void installSongtiSubstitutes();
 
 // Rounds to a whole number, exact halves to the even neighbour (10.5 -> 10).
 int roundHalfToEven(double value);

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "report_documents.h"
+
 #include "clock.h"
 #include "dialogs.h"
 #include "document_window.h"
@@ -41,10 +43,27 @@ const char kWindowListEntry[] = "windowListEntry";
 
 } // namespace
 
+// The document windows, as the calculators see them.
+class frmMain::ReportDocumentsOfMain final : public ui::ReportDocuments {
+public:
+    explicit ReportDocumentsOfMain(frmMain& main) : main_(main) {}
+
+    QTextEdit* activeTextWindow() override { return main_.activeTextWindow().data(); }
+    QTextEdit* newDocument() override
+    {
+        frmDocument* document = main_.newDocument();
+        return document ? document->rtfText() : nullptr;
+    }
+
+private:
+    frmMain& main_;
+};
+
 frmMain::frmMain(const ShellServices& services, QWidget* parent)
     : QMainWindow(parent)
     , m_services(services)
     , m_files(std::make_unique<FileCommands>(services.dialogs))
+    , m_reportDocuments(std::make_unique<ReportDocumentsOfMain>(*this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
@@ -111,11 +130,16 @@ QPointer<QTextEdit> frmMain::activeTextWindow() const
     return m_lastActivated->rtfText();
 }
 
-void frmMain::setCalculatorLauncher(CalculatorLauncher* launcher)
+void frmMain::setCalculatorLauncher(ui::CalculatorLauncher* launcher)
 {
     m_launcher = launcher;
     for (const char* name : {"hntm", "hntv", "HntSd"})
         action(QLatin1String(name))->setEnabled(launcher != nullptr);
+}
+
+ui::CalculatorHost frmMain::calculatorHost()
+{
+    return {this, m_services.dialogs, *m_reportDocuments};
 }
 
 Dialogs& frmMain::dialogs() const
@@ -260,19 +284,19 @@ void frmMain::SetFont()
 void frmMain::hntm()
 {
     if (m_launcher)
-        m_launcher->openMassMethod(this);
+        m_launcher->openMassMethod(calculatorHost());
 }
 
 void frmMain::hntv()
 {
     if (m_launcher)
-        m_launcher->openVolumeMethod(this);
+        m_launcher->openVolumeMethod(calculatorHost());
 }
 
 void frmMain::HntSd()
 {
     if (m_launcher)
-        m_launcher->openStandardDeviation(this);
+        m_launcher->openStandardDeviation(calculatorHost());
 }
 
 // ---- Window

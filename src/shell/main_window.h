@@ -47,7 +47,9 @@ public:
     QPointer<QTextEdit> activeTextWindow() const;
 
     // Enables the Tools items, which then open the calculators through it.
-    void setCalculatorLauncher(CalculatorLauncher* launcher);
+    void setCalculatorLauncher(ui::CalculatorLauncher* launcher);
+    // What the calculators are opened over: this window, its dialogs and documents.
+    ui::CalculatorHost calculatorHost();
 
     Dialogs& dialogs() const;
     QMdiArea* mdiArea() const;
@@ -122,7 +124,9 @@ private:
 
     ShellServices m_services;
     std::unique_ptr<FileCommands> m_files;
-    CalculatorLauncher* m_launcher = nullptr;
+    class ReportDocumentsOfMain;
+    std::unique_ptr<ReportDocumentsOfMain> m_reportDocuments;
+    ui::CalculatorLauncher* m_launcher = nullptr;
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_windowMenu = nullptr;

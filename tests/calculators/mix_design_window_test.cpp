@@ -144,7 +144,7 @@ void MixDesignWindowTest::windowAsItOpens()
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
 
     QCOMPARE(window.objectName(), name);
@@ -245,7 +245,7 @@ void MixDesignWindowTest::everyInputHasItsLabelInItsGroup()
 
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
 
     QWidget* widget = window.findChild<QWidget*>(control);
@@ -282,7 +282,7 @@ void MixDesignWindowTest::layoutReadsCleanly()
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
     perform(window, workedExampleInputs(method));
     click(button(window, "Command1"));
@@ -359,7 +359,7 @@ void MixDesignWindowTest::tabOrderIsWindowOrder()
     QFETCH(QStringList, order);
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
 
     QStringList chain;
     QWidget* widget = combo(window, "Combo1");
@@ -427,7 +427,7 @@ void MixDesignWindowTest::handlersRefreshDerivedFields()
 
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
     perform(window, steps);
 
@@ -454,7 +454,7 @@ void MixDesignWindowTest::wheelOverClosedListChangesNothing()
 {
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     window.show();
     QComboBox* strength = combo(window, "Combo1");
     const QPointF at = strength->rect().center();
@@ -469,7 +469,7 @@ void MixDesignWindowTest::handlerErrorShowsBoxAndWindowStaysUsable()
 {
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     window.show();
     typeInto(window, "Text1", QString());
     typeInto(window, "Text10", QString());
@@ -512,7 +512,7 @@ void MixDesignWindowTest::massMethodOpensWhereDesignedWhileOnScreen()
     // And the window itself lies on the screen it opens on.
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     window.show();
     const QRect shown = window.screen()->availableGeometry();
     QVERIFY(shown.contains(window.pos()));
@@ -544,7 +544,7 @@ void MixDesignWindowTest::slumpKeyFilter()
 
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
     typeInto(window, "Text1", typed);
     for (int i = 0; i < backspaces; ++i)
@@ -563,7 +563,7 @@ void MixDesignWindowTest::enterInSlumpMovesToNextField()
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     QVERIFY(showActive(window));
 
     QLineEdit* slump = field(window, "Text1");
@@ -584,7 +584,7 @@ void MixDesignWindowTest::keysPressNoButtonFromAField()
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     QVERIFY(showActive(window));
 
     // Enter in an ordinary field and Escape neither calculate nor close.
@@ -640,7 +640,7 @@ void MixDesignWindowTest::workedExample()
     QTextEdit* document = documents.open();
     document->setPlainText(QStringLiteral("工程：一号楼"));
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
     perform(window, workedExampleInputs(method));
     click(button(window, "Command1"));
@@ -702,7 +702,7 @@ void MixDesignWindowTest::binderMinimum()
     FakeDocuments documents;
     QTextEdit* document = documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
     perform(window, inputs);
     click(button(window, "Command1"));
@@ -752,7 +752,7 @@ void MixDesignWindowTest::errorBoxes()
     FakeDocuments documents;
     QTextEdit* document = documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(method, documents, &messages);
+    MixDesignWindow window(method, documents, messages);
     window.show();
     perform(window, workedExampleInputs(method));
     click(button(window, "Command1"));
@@ -794,7 +794,7 @@ void MixDesignWindowTest::reportKeepsDocumentFormattingAndIsOneUndoStep()
     const QString beforeHtml = document->toHtml();
 
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     window.show();
     perform(window, workedExampleInputs(Method::Mass));
     click(button(window, "Command1"));
@@ -838,7 +838,7 @@ void MixDesignWindowTest::reportGoesToOneNewDocumentWhenActiveIsGone()
         QVERIFY(!documents.activeTextWindow());
     }
     RecordingMessages messages;
-    MixDesignWindow window(Method::Volume, documents, &messages);
+    MixDesignWindow window(Method::Volume, documents, messages);
     window.show();
     perform(window, workedExampleInputs(Method::Volume));
     click(button(window, "Command1"));
@@ -862,7 +862,7 @@ void MixDesignWindowTest::returnClosesTheWindow()
 {
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, &messages);
+    MixDesignWindow window(Method::Mass, documents, messages);
     window.show();
     QVERIFY(window.isVisible());
     click(button(window, "Command2"));

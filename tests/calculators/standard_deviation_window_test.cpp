@@ -58,7 +58,7 @@ private slots:
 void StandardDeviationWindowTest::windowAsItOpens()
 {
     RecordingMessages messages;
-    StandardDeviationWindow window(&messages);
+    StandardDeviationWindow window(messages);
     QVERIFY(showActive(window));
 
     // The window opens in the entry field: typing at once enters a strength.
@@ -159,7 +159,7 @@ void StandardDeviationWindowTest::commands()
     QFETCH(QString, sigma);
 
     RecordingMessages messages;
-    StandardDeviationWindow window(&messages);
+    StandardDeviationWindow window(messages);
     window.show();
     perform(window, steps);
 
@@ -173,7 +173,7 @@ void StandardDeviationWindowTest::commands()
 void StandardDeviationWindowTest::tooFewGroupsNotice()
 {
     RecordingMessages messages;
-    StandardDeviationWindow window(&messages);
+    StandardDeviationWindow window(messages);
     window.show();
     perform(window, {"+30", "+32", "+34", "=", "-", "-", "="});
 
@@ -189,14 +189,14 @@ void StandardDeviationWindowTest::reopeningStartsFresh()
 {
     RecordingMessages messages;
     {
-        StandardDeviationWindow window(&messages);
+        StandardDeviationWindow window(messages);
         window.show();
         perform(window, {"+30", "+32", "+34", "="});
         QCOMPARE(field(window, "Text3")->text(), QStringLiteral("2"));
         click(button(window, "Command4"));
         QVERIFY(!window.isVisible());
     }
-    StandardDeviationWindow again(&messages);
+    StandardDeviationWindow again(messages);
     again.show();
     QVERIFY(listed(again).isEmpty());
     QCOMPARE(field(again, "Text1")->text(), QString());

@@ -152,8 +152,8 @@ void ToolsMenuTest::eachOpeningStartsFreshAndOneAtATime()
         QCOMPARE(field(window, "Text3")->text(), QStringLiteral("5.0"));
         // While it is open no second calculator opens.
         program.dialogs.onExec = [&](QDialog&) { ++nested; return 0; };
-        program.launcher.openMassMethod(program.main.get());
-        program.launcher.openStandardDeviation(program.main.get());
+        program.launcher.openMassMethod(program.main->calculatorHost());
+        program.launcher.openStandardDeviation(program.main->calculatorHost());
         click(button(window, "Command2"));
     });
     QCOMPARE(nested, 0);

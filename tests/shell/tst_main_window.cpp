@@ -18,13 +18,13 @@ using namespace quorvane::testing;
 
 namespace {
 
-class RecordingLauncher final : public CalculatorLauncher {
+class RecordingLauncher final : public ui::CalculatorLauncher {
 public:
     QStringList opened;
     QWidget* mainWindow = nullptr;
-    void openMassMethod(QWidget* w) override { opened << "mass"; mainWindow = w; }
-    void openVolumeMethod(QWidget* w) override { opened << "volume"; mainWindow = w; }
-    void openStandardDeviation(QWidget* w) override { opened << "deviation"; mainWindow = w; }
+    void openMassMethod(const ui::CalculatorHost& h) override { opened << "mass"; mainWindow = h.mainWindow; }
+    void openVolumeMethod(const ui::CalculatorHost& h) override { opened << "volume"; mainWindow = h.mainWindow; }
+    void openStandardDeviation(const ui::CalculatorHost& h) override { opened << "deviation"; mainWindow = h.mainWindow; }
 };
 
 QList<frmSplash*> visibleSplashes()

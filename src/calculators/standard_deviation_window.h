@@ -19,9 +19,8 @@ namespace quorvane::ui {
 class StandardDeviationWindow : public QDialog {
     Q_OBJECT
 public:
-    // `messages` receives the notices of the form; null shows them as modal
-    // message boxes over this window.
-    explicit StandardDeviationWindow(MessageSink* messages = nullptr, QWidget* parent = nullptr);
+    // `messages` receives the notices of the form.
+    explicit StandardDeviationWindow(MessageSink& messages, QWidget* parent = nullptr);
     ~StandardDeviationWindow() override;
 
     const statistics::StandardDeviationForm& form() const { return form_; }
@@ -33,7 +32,6 @@ private:
     void showForm();
 
     statistics::StandardDeviationForm form_;
-    std::unique_ptr<MessageSink> ownMessages_;
     MessageSink* messages_;
 
     QListWidget* list1_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include "song_font.h"
 #include "twips.h"
 
 #include <string>
@@ -19,10 +20,6 @@ class QDialog;
 class QKeyEvent;
 
 namespace quorvane::ui {
-
-// "宋体" at the given size; where it is not installed the first installed
-// face of the same kind (SimSun, AR PL UMing, Noto Serif CJK) is used.
-QFont songTi(int pointSize = 12, bool bold = false);
 
 // Paints a display field on the button-face colour, as the system's own
 // read-only fields are.
@@ -40,6 +37,21 @@ void makeFixedToolWindow(QDialog* window, const QString& caption);
 // in a field (a calculation appends a report); Esc does nothing, so typed
 // inputs are not lost by a stray key. Returns whether the key was handled.
 bool handleCalculatorKey(QDialog* window, QKeyEvent* event);
+
+// The frame a tool window's title bar and border add around its client area.
+inline constexpr int kToolFrameWidth = 8;
+inline constexpr int kToolFrameHeight = 30;
+
+// The client size of a tool window designed with the given outer size.
+inline QSize clientSizeForOuterTwips(int widthTwips, int heightTwips)
+{
+    return {twipsToPixels(widthTwips) - kToolFrameWidth, twipsToPixels(heightTwips) - kToolFrameHeight};
+}
+// The outer size of a tool window with the given client size.
+inline QSize outerSizeOf(QSize client)
+{
+    return {client.width() + kToolFrameWidth, client.height() + kToolFrameHeight};
+}
 
 // Top-left corner for a window of the given outer size that wants to be at
 // `wanted` (relative to the screen's top-left corner), moved just enough to

@@ -15,7 +15,9 @@ namespace {
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& title)
 {
-    QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    // A box without a title of its own shows the program's name.
+    const QString caption = title.isEmpty() ? QStringLiteral("Quorvane") : title;
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
 }

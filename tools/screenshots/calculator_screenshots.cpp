@@ -94,7 +94,7 @@ int main(int argc, char* argv[])
     ConsoleMessages messages;
     bool ok = true;
     {
-        quorvane::ui::MixDesignWindow mass(Method::Mass, document, &messages);
+        quorvane::ui::MixDesignWindow mass(Method::Mass, document, messages);
         ok &= save(mass, dir, "hnt.png");
         chooseItem(mass, "Combo2", QStringLiteral("20"));
         typeInto(mass, "Text9", QStringLiteral("0.6"));
@@ -112,11 +112,11 @@ int main(int argc, char* argv[])
         ok &= save(mass, dir, "hnt-result.png");
     }
     {
-        quorvane::ui::MixDesignWindow volume(Method::Volume, document, &messages);
+        quorvane::ui::MixDesignWindow volume(Method::Volume, document, messages);
         ok &= save(volume, dir, "Form1.png");
     }
     {
-        quorvane::ui::StandardDeviationWindow deviation(&messages);
+        quorvane::ui::StandardDeviationWindow deviation(messages);
         ok &= save(deviation, dir, "StandardDeviation.png");
     }
     return ok ? 0 : 1;

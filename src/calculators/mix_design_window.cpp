@@ -1,7 +1,6 @@
 #include "mix_design_window.h"
 
 #include "document_report_writer.h"
-#include "message_box_sink.h"
 #include "window_style.h"
 
 #include <QAbstractItemView>
@@ -38,8 +37,6 @@ constexpr Size kMassOuterTwips{9045, 7095};
 constexpr Size kVolumeOuterTwips{9225, 8010};
 
 // Frame of a tool window around its client area, in pixels, for placing it.
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 30;
 
 } // namespace
 
@@ -122,16 +119,12 @@ const char* radioFor(const std::string& control)
 } // namespace
 
 MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
-                                 MessageSink* messages, QWidget* parent)
+                                 MessageSink& messages, QWidget* parent)
     : QDialog(parent)
     , form_(method)
     , documents_(documents)
-    , messages_(messages)
+    , messages_(&messages)
 {
-    if (!messages_) {
-        ownMessages_ = std::make_unique<MessageBoxSink>(this);
-        messages_ = ownMessages_.get();
-    }
     setObjectName(QString::fromUtf8(mix::MixDesignForm::windowName(method)));
     makeFixedToolWindow(this, QString::fromUtf8(mix::MixDesignForm::caption(method)));
     setFont(songTi(12));
@@ -316,8 +309,7 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
     showForm();
 
     const Size outerTwips = method == Method::Mass ? kMassOuterTwips : kVolumeOuterTwips;
-    const QSize designed(twipsToPixels(outerTwips.width) - kFrameWidth,
-                         twipsToPixels(outerTwips.height) - kFrameHeight);
+    const QSize designed = clientSizeForOuterTwips(outerTwips.width, outerTwips.height);
     setFixedSize(sizeHint().expandedTo(designed));
     placeWindow();
 }
@@ -359,7 +351,7 @@ void MixDesignWindow::placeWindow()
     if (!screen)
         return;
     const QPoint wanted(twipsToPixels(kMassLeftTwips), twipsToPixels(kMassTopTwips));
-    const QSize outer(width() + kFrameWidth, height() + kFrameHeight);
+    const QSize outer = outerSizeOf(size());
     move(placeWithin(screen->geometry(), screen->availableGeometry(), wanted, outer));
 }
 

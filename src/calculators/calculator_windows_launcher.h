@@ -2,8 +2,8 @@
 // Opens the calculator windows from the main window's Tools menu: the
 // mass-method window hnt, the volume-method window Form1 and the window
 // StandardDeviation. Each opens modally, one at a time, as a new window with
-// its initial state; the reports go into the main window's documents and the
-// boxes through the main window's dialogs.
+// its initial state; the reports go into the host's documents and the boxes
+// through the host's dialogs.
 
 #include "calculator_launcher.h"
 
@@ -11,10 +11,9 @@ namespace quorvane::ui {
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
 public:
-    // mainWindow is the frmMain whose Tools item was chosen.
-    void openMassMethod(QWidget* mainWindow) override;
-    void openVolumeMethod(QWidget* mainWindow) override;
-    void openStandardDeviation(QWidget* mainWindow) override;
+    void openMassMethod(const CalculatorHost& host) override;
+    void openVolumeMethod(const CalculatorHost& host) override;
+    void openStandardDeviation(const CalculatorHost& host) override;
 
 private:
     bool open_ = false;   // a calculator window is open

@@ -12,19 +12,6 @@
 
 namespace quorvane::ui {
 
-QFont songTi(int pointSize, bool bold)
-{
-    QFont font;
-    font.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                                 QStringLiteral("NSimSun"), QStringLiteral("AR PL UMing CN"),
-                                 QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK SC"),
-                                 QStringLiteral("Source Han Serif SC")});
-    font.setStyleHint(QFont::Serif);
-    font.setPointSize(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 void paintOnButtonFace(QWidget* field)
 {
     QPalette palette = field->palette();

@@ -29,10 +29,10 @@ namespace quorvane::ui {
 class MixDesignWindow : public QDialog {
     Q_OBJECT
 public:
-    // `messages` receives the boxes the form asks for; null shows them as
-    // modal message boxes over this window. The load handler runs here.
+    // `messages` receives the boxes the form asks for, also those of the load
+    // handler, which runs here.
     MixDesignWindow(mix::Method method, ReportDocuments& documents,
-                    MessageSink* messages = nullptr, QWidget* parent = nullptr);
+                    MessageSink& messages, QWidget* parent = nullptr);
     ~MixDesignWindow() override;
 
     const mix::MixDesignForm& form() const { return form_; }
@@ -59,7 +59,6 @@ private:
 
     mix::MixDesignForm form_;
     ReportDocuments& documents_;
-    std::unique_ptr<MessageSink> ownMessages_;
     MessageSink* messages_;
 
     std::map<std::string, QComboBox*> lists_;

@@ -1,6 +1,5 @@
 #include "standard_deviation_window.h"
 
-#include "message_box_sink.h"
 #include "window_style.h"
 
 #include <QGridLayout>
@@ -18,8 +17,6 @@ namespace {
 
 constexpr int kOuterWidthTwips = 7290;
 constexpr int kOuterHeightTwips = 5520;
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 30;
 
 QPushButton* makeButton(const char* name, const char* caption, QWidget* parent)
 {
@@ -40,14 +37,10 @@ QLineEdit* makeDisplay(const char* name, QWidget* parent)
 
 } // namespace
 
-StandardDeviationWindow::StandardDeviationWindow(MessageSink* messages, QWidget* parent)
+StandardDeviationWindow::StandardDeviationWindow(MessageSink& messages, QWidget* parent)
     : QDialog(parent)
-    , messages_(messages)
+    , messages_(&messages)
 {
-    if (!messages_) {
-        ownMessages_ = std::make_unique<MessageBoxSink>(this);
-        messages_ = ownMessages_.get();
-    }
     setObjectName(QStringLiteral("StandardDeviation"));
     makeFixedToolWindow(this, QStringLiteral("计算混凝土强度标准差"));
     const QFont listFont = font();   // the list keeps the default font
@@ -153,8 +146,7 @@ StandardDeviationWindow::StandardDeviationWindow(MessageSink* messages, QWidget*
     connect(command4, &QPushButton::clicked, this, &QDialog::reject);
 
     showForm();
-    const QSize designed(twipsToPixels(kOuterWidthTwips) - kFrameWidth,
-                         twipsToPixels(kOuterHeightTwips) - kFrameHeight);
+    const QSize designed = clientSizeForOuterTwips(kOuterWidthTwips, kOuterHeightTwips);
     // The footnote wraps to the width the window gets.
     resize(designed);
     setFixedSize(designed.expandedTo(minimumSizeHint()).expandedTo(QSize(0, heightForWidth(designed.width()))));

@@ -1,0 +1,61 @@
+#include "calculator_windows_launcher.h"
+
+#include "dialogs.h"
+#include "dialogs_message_sink.h"
+#include "mix_design_window.h"
+#include "standard_deviation_window.h"
+
+namespace quorvane::ui {
+namespace {
+
+class OpenGuard {
+public:
+    explicit OpenGuard(bool& open) : open_(open) { open_ = true; }
+    ~OpenGuard() { open_ = false; }
+    OpenGuard(const OpenGuard&) = delete;
+    OpenGuard& operator=(const OpenGuard&) = delete;
+
+private:
+    bool& open_;
+};
+
+void openMixDesign(mix::Method method, const CalculatorHost& host)
+{
+    // Boxes of the load handler, shown while the window is being built, stand
+    // over the main window; afterwards over the calculator.
+    DialogsMessageSink messages(host.dialogs, host.mainWindow);
+    MixDesignWindow window(method, host.documents, messages, host.mainWindow);
+    messages.setWindow(&window);
+    host.dialogs.exec(window);
+}
+
+} // namespace
+
+void CalculatorWindowsLauncher::openMassMethod(const CalculatorHost& host)
+{
+    if (open_)
+        return;
+    const OpenGuard guard(open_);
+    openMixDesign(mix::Method::Mass, host);
+}
+
+void CalculatorWindowsLauncher::openVolumeMethod(const CalculatorHost& host)
+{
+    if (open_)
+        return;
+    const OpenGuard guard(open_);
+    openMixDesign(mix::Method::Volume, host);
+}
+
+void CalculatorWindowsLauncher::openStandardDeviation(const CalculatorHost& host)
+{
+    if (open_)
+        return;
+    const OpenGuard guard(open_);
+    DialogsMessageSink messages(host.dialogs, host.mainWindow);
+    StandardDeviationWindow window(messages, host.mainWindow);
+    messages.setWindow(&window);
+    host.dialogs.exec(window);
+}
+
+} // namespace quorvane::ui
