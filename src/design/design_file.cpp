@@ -1,0 +1,366 @@
+#include "design_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <system_error>
+
+namespace quorvane::design {
+
+namespace {
+
+using Json = nlohmann::json;
+using Ordered = nlohmann::ordered_json;
+
+// Whole numbers are written without a point ("30", not "30.0").
+Ordered number(double value)
+{
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15)
+        return static_cast<std::int64_t>(value);
+    return value;
+}
+
+Ordered optionalNumber(const std::optional<double>& value)
+{
+    return value ? number(*value) : Ordered(nullptr);
+}
+
+std::string keyText(std::string_view key) { return "“" + std::string(key) + "”"; }
+
+// The reader of one design object; the first fault ends it with a message.
+struct Refused {
+    std::string message;
+};
+
+class Reader {
+public:
+    explicit Reader(DesignInput& in) : in_(in) {}
+
+    void top(const Json& j)
+    {
+        if (!j.is_object())
+            fail("设计文件的内容应为一个 JSON 对象。");
+        const auto format = j.find("format");
+        if (format == j.end() || !format->is_string() || format->get<std::string>() != kDesignFormat)
+            fail("不是配合比设计文件：" + keyText("format") + " 应为 " + keyText(kDesignFormat) + "。");
+        const auto version = j.find("version");
+        if (version == j.end() || !version->is_number_integer())
+            fail("设计文件缺少有效的版本号 " + keyText("version") + "（应为整数 " + std::to_string(kDesignVersion) + "）。");
+        const auto v = version->get<std::int64_t>();
+        if (v > kDesignVersion)
+            fail("设计文件的版本 " + std::to_string(v) + " 比本程序新，本程序只能读取版本 "
+                 + std::to_string(kDesignVersion) + "。");
+        if (v < 1)
+            fail("设计文件的版本号 " + std::to_string(v) + " 无效。");
+
+        object(j, "", {
+            {"format", [](const Json&) {}},
+            {"version", [](const Json&) {}},
+            {"grade", [&](const Json& x) { in_.grade = num(x, "grade"); }},
+            {"slump", [&](const Json& x) { in_.slump = num(x, "slump"); }},
+            {"structure", [&](const Json& x) { in_.structure = choice(x, "structure", structureFromFileName,
+                                                                      "plain、reinforced 或 prestressed"); }},
+            {"exposure", [&](const Json& x) {
+                 in_.exposure = x.is_null() ? Exposure::None
+                                            : choice(x, "exposure", exposureFromFileName, "一、二a、二b、三a、三b 或 null");
+             }},
+            {"cold_air_entrained", [&](const Json& x) {
+                 if (!x.is_boolean())
+                     fail(typeMessage("cold_air_entrained", "true 或 false"));
+                 in_.coldAirEntrained = x.get<bool>();
+             }},
+            {"sigma", [&](const Json& x) { in_.sigma = optionalNum(x, "sigma"); }},
+            {"cement", [&](const Json& x) {
+                 object(x, "cement", {
+                     {"type", [&](const Json& y) { in_.cement.type = choice(y, "cement.type", cementTypeFromFileName,
+                                                                            "P·O 或 P·Ⅰ/P·Ⅱ"); }},
+                     {"grade", [&](const Json& y) { in_.cement.grade = num(y, "cement.grade"); }},
+                     {"fce", [&](const Json& y) { in_.cement.fce = optionalNum(y, "cement.fce"); }},
+                 });
+             }},
+            {"fly_ash", [&](const Json& x) {
+                 object(x, "fly_ash", {
+                     {"class", [&](const Json& y) { in_.flyAsh.cls = choice(y, "fly_ash.class", flyAshClassFromFileName,
+                                                                            "Ⅰ 或 Ⅱ"); }},
+                     {"percent", [&](const Json& y) { in_.flyAsh.percent = num(y, "fly_ash.percent"); }},
+                 });
+             }},
+            {"slag", [&](const Json& x) {
+                 object(x, "slag", {
+                     {"grade", [&](const Json& y) { in_.slag.grade = choice(y, "slag.grade", slagGradeFromFileName,
+                                                                            "S75、S95 或 S105"); }},
+                     {"percent", [&](const Json& y) { in_.slag.percent = num(y, "slag.percent"); }},
+                 });
+             }},
+            {"stone", [&](const Json& x) {
+                 object(x, "stone", {
+                     {"type", [&](const Json& y) { in_.stone.type = choice(y, "stone.type", stoneTypeFromFileName,
+                                                                           "碎石 或 卵石"); }},
+                     {"max_size", [&](const Json& y) { in_.stone.maxSize = num(y, "stone.max_size"); }},
+                 });
+             }},
+            {"sand", [&](const Json& x) { in_.sand = choice(x, "sand", sandTypeFromFileName, "细砂、中砂 或 粗砂"); }},
+            {"admixture", [&](const Json& x) {
+                 object(x, "admixture", {
+                     {"water_reduction", [&](const Json& y) { in_.admixture.waterReduction = num(y, "admixture.water_reduction"); }},
+                     {"dosage", [&](const Json& y) { in_.admixture.dosage = num(y, "admixture.dosage"); }},
+                 });
+             }},
+            {"method", [&](const Json& x) { in_.method = choice(x, "method", methodFromFileName, "mass 或 volume"); }},
+            {"assumed_density", [&](const Json& x) { in_.assumedDensity = num(x, "assumed_density"); }},
+            {"densities", [&](const Json& x) {
+                 object(x, "densities", {
+                     {"cement", [&](const Json& y) { in_.densities.cement = num(y, "densities.cement"); }},
+                     {"fly_ash", [&](const Json& y) { in_.densities.flyAsh = num(y, "densities.fly_ash"); }},
+                     {"slag", [&](const Json& y) { in_.densities.slag = num(y, "densities.slag"); }},
+                     {"sand", [&](const Json& y) { in_.densities.sand = num(y, "densities.sand"); }},
+                     {"stone", [&](const Json& y) { in_.densities.stone = num(y, "densities.stone"); }},
+                     {"water", [&](const Json& y) { in_.densities.water = num(y, "densities.water"); }},
+                 });
+             }},
+            {"air", [&](const Json& x) { in_.air = num(x, "air"); }},
+            {"overrides", [&](const Json& x) {
+                 object(x, "overrides", {
+                     {"fb", [&](const Json& y) { in_.overrides.fb = optionalNum(y, "overrides.fb"); }},
+                     {"wb", [&](const Json& y) { in_.overrides.wb = optionalNum(y, "overrides.wb"); }},
+                     {"water", [&](const Json& y) { in_.overrides.water = optionalNum(y, "overrides.water"); }},
+                     {"sand_ratio", [&](const Json& y) { in_.overrides.sandRatio = optionalNum(y, "overrides.sand_ratio"); }},
+                     {"gamma_f", [&](const Json& y) { in_.overrides.gammaF = optionalNum(y, "overrides.gamma_f"); }},
+                     {"gamma_s", [&](const Json& y) { in_.overrides.gammaS = optionalNum(y, "overrides.gamma_s"); }},
+                 });
+             }},
+        });
+    }
+
+private:
+    using Handler = std::function<void(const Json&)>;
+
+    [[noreturn]] static void fail(std::string message) { throw Refused{std::move(message)}; }
+
+    static std::string typeMessage(std::string_view key, std::string_view expected)
+    {
+        return "设计文件中 " + keyText(key) + " 的类型不对，应为" + std::string(expected) + "。";
+    }
+
+    void object(const Json& j, std::string_view path, const std::vector<std::pair<std::string_view, Handler>>& keys)
+    {
+        if (!j.is_object())
+            fail(typeMessage(path, "对象 {…}"));
+        for (const auto& [key, value] : j.items()) {
+            const std::string full = path.empty() ? key : std::string(path) + "." + key;
+            const Handler* handler = nullptr;
+            for (const auto& entry : keys)
+                if (entry.first == key)
+                    handler = &entry.second;
+            if (!handler)
+                fail("设计文件中有不认识的键 " + keyText(full) + "。");
+            (*handler)(value);
+        }
+    }
+
+    static double num(const Json& x, std::string_view key)
+    {
+        if (!x.is_number())
+            fail(typeMessage(key, "数字"));
+        return x.get<double>();
+    }
+
+    static std::optional<double> optionalNum(const Json& x, std::string_view key)
+    {
+        if (x.is_null())
+            return std::nullopt;
+        if (!x.is_number())
+            fail(typeMessage(key, "数字或 null"));
+        return x.get<double>();
+    }
+
+    template <typename Enum>
+    static Enum choice(const Json& x, std::string_view key, std::optional<Enum> (*fromName)(std::string_view),
+                       std::string_view allowed)
+    {
+        if (!x.is_string())
+            fail(typeMessage(key, "文字（" + std::string(allowed) + "）"));
+        const auto& text = x.get_ref<const std::string&>();
+        if (const auto value = fromName(text))
+            return *value;
+        fail("设计文件中 " + keyText(key) + " 的值 " + keyText(text) + " 不可用，应为 " + std::string(allowed) + "。");
+    }
+
+    DesignInput& in_;
+};
+
+} // namespace
+
+DesignFileReading readDesignJson(std::string_view text)
+{
+    DesignFileReading reading;
+    Json j;
+    try {
+        j = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        reading.error = "设计文件不是有效的 UTF-8 JSON 文本（第 " + std::to_string(e.byte) + " 字节附近）。";
+        return reading;
+    } catch (const std::exception&) {
+        reading.error = "设计文件不是有效的 UTF-8 JSON 文本。";
+        return reading;
+    }
+    DesignInput input;
+    try {
+        Reader(input).top(j);
+    } catch (const Refused& refused) {
+        reading.error = refused.message;
+        return reading;
+    } catch (const std::exception&) {
+        reading.error = "设计文件的内容无法读取。";
+        return reading;
+    }
+    reading.input = input;
+    return reading;
+}
+
+DesignFileReading readDesignFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error))
+        file.open(path, std::ios::binary);
+    std::ostringstream text;
+    if (file.is_open())
+        text << file.rdbuf();
+    if (!file.is_open() || file.bad()) {
+        DesignFileReading reading;
+        reading.error = "无法读取设计文件：" + path.string() + "。";
+        return reading;
+    }
+    return readDesignJson(text.str());
+}
+
+Ordered designToJson(const DesignInput& in)
+{
+    Ordered j;
+    j["format"] = kDesignFormat;
+    j["version"] = kDesignVersion;
+    j["grade"] = number(in.grade);
+    j["slump"] = number(in.slump);
+    j["structure"] = fileName(in.structure);
+    j["exposure"] = in.exposure == Exposure::None ? Ordered(nullptr) : Ordered(fileName(in.exposure));
+    j["cold_air_entrained"] = in.coldAirEntrained;
+    j["sigma"] = optionalNumber(in.sigma);
+    j["cement"] = {{"type", fileName(in.cement.type)},
+                   {"grade", number(in.cement.grade)},
+                   {"fce", optionalNumber(in.cement.fce)}};
+    j["fly_ash"] = {{"class", fileName(in.flyAsh.cls)}, {"percent", number(in.flyAsh.percent)}};
+    j["slag"] = {{"grade", fileName(in.slag.grade)}, {"percent", number(in.slag.percent)}};
+    j["stone"] = {{"type", fileName(in.stone.type)}, {"max_size", number(in.stone.maxSize)}};
+    j["sand"] = fileName(in.sand);
+    j["admixture"] = {{"water_reduction", number(in.admixture.waterReduction)},
+                      {"dosage", number(in.admixture.dosage)}};
+    j["method"] = fileName(in.method);
+    j["assumed_density"] = number(in.assumedDensity);
+    const Densities& d = in.densities;
+    j["densities"] = {{"cement", number(d.cement)}, {"fly_ash", number(d.flyAsh)}, {"slag", number(d.slag)},
+                      {"sand", number(d.sand)},     {"stone", number(d.stone)},    {"water", number(d.water)}};
+    j["air"] = number(in.air);
+    const Overrides& o = in.overrides;
+    j["overrides"] = {{"fb", optionalNumber(o.fb)},
+                      {"wb", optionalNumber(o.wb)},
+                      {"water", optionalNumber(o.water)},
+                      {"sand_ratio", optionalNumber(o.sandRatio)},
+                      {"gamma_f", optionalNumber(o.gammaF)},
+                      {"gamma_s", optionalNumber(o.gammaS)}};
+    return j;
+}
+
+std::string writeDesignJson(const DesignInput& input)
+{
+    return designToJson(input).dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
+}
+
+std::optional<std::string> writeDesignFile(const std::filesystem::path& path, const DesignInput& input)
+{
+    const std::string text = writeDesignJson(input);
+    std::filesystem::path temporary = path;
+    temporary += ".saving";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (file)
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
+        file.flush();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return "无法写入设计文件：" + path.string() + "。";
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return "无法写入设计文件：" + path.string() + "。";
+    }
+    return std::nullopt;
+}
+
+Ordered resultToJson(const DesignResult& r)
+{
+    Ordered j;
+    j["input"] = designToJson(r.input);
+    Ordered steps = Ordered::array();
+    for (const Step& s : r.steps)
+        steps.push_back({{"symbol", s.symbol}, {"formula", s.formula}, {"value", s.valueText}, {"clause", s.clause}});
+    j["steps"] = std::move(steps);
+    const Masses& m = r.masses;
+    Ordered result;
+    result["fcu0"] = number(r.fcu0);
+    result["fce"] = number(r.fce);
+    result["gamma_f"] = number(r.gammaF);
+    result["gamma_s"] = number(r.gammaS);
+    result["fb"] = number(r.fb);
+    result["wb_calculated"] = number(r.wbCalculated);
+    result["wb"] = number(r.wb);
+    result["water"] = number(m.water);
+    result["binder"] = number(r.binder);
+    result["wb_effective"] = number(r.wbEffective);
+    result["cement"] = number(m.cement);
+    result["fly_ash"] = number(m.flyAsh);
+    result["slag"] = number(m.slag);
+    result["admixture"] = number(m.admixture);
+    result["sand_ratio"] = number(r.sandRatio);
+    result["sand"] = number(m.sand);
+    result["stone"] = number(m.stone);
+    result["density"] = number(r.density);
+    Ordered ratio = Ordered::array();
+    for (double v : r.ratio)
+        ratio.push_back(number(v));
+    result["ratio"] = std::move(ratio);
+    j["result"] = std::move(result);
+    Ordered checks = Ordered::array();
+    for (const Check& c : r.checks)
+        checks.push_back({{"id", c.id},
+                          {"clause", c.clause},
+                          {"text", c.text},
+                          {"limit", c.limit},
+                          {"value", c.value},
+                          {"state", stateFileName(c.state)}});
+    j["checks"] = std::move(checks);
+    return j;
+}
+
+std::string resultJsonText(const DesignResult& result)
+{
+    return resultToJson(result).dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
+}
+
+Ordered errorsToJson(const std::vector<FieldError>& errors)
+{
+    Ordered list = Ordered::array();
+    for (const FieldError& e : errors)
+        list.push_back({{"field", e.field}, {"message", e.message}});
+    Ordered j;
+    j["errors"] = std::move(list);
+    return j;
+}
+
+} // namespace quorvane::design

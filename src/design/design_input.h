@@ -1,0 +1,169 @@
+#pragma once
+// The input of a JGJ 55-2011 mix design: one typed struct with the defaults a
+// new design starts from, the names its choices have in a design file and on
+// screen, and the checks of its values.
+//
+//   DesignInput in;                 // every field at its default
+//   in.grade = 35; in.exposure = Exposure::IIa;
+//   std::vector<FieldError> errors = validate(in);   // empty when usable
+//
+// A window reads a typed text with readField("slump", text): the number, or
+// the error to show beside that field. Field ids are the key paths of the
+// design file ("grade", "cement.fce", "overrides.wb", ...).
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane::design {
+
+enum class Structure { Plain, Reinforced, Prestressed };
+enum class Exposure { None, I, IIa, IIb, IIIa, IIIb };
+enum class CementType { PI_PII, PO };          // 硅酸盐水泥, 普通硅酸盐水泥
+enum class FlyAshClass { I, II };
+enum class SlagGrade { S75, S95, S105 };
+enum class StoneType { Crushed, Pebble };      // 碎石, 卵石
+enum class SandType { Fine, Medium, Coarse };  // 细砂, 中砂, 粗砂
+enum class Method { Mass, Volume };
+
+struct CementInput {
+    CementType type = CementType::PO;
+    double grade = 42.5;                 // strength grade: 32.5, 42.5 or 52.5
+    std::optional<double> fce;           // measured 28-day strength, MPa; none: gamma-c x grade
+};
+
+struct FlyAshInput {
+    FlyAshClass cls = FlyAshClass::II;
+    double percent = 0;
+};
+struct SlagInput {
+    SlagGrade grade = SlagGrade::S95;
+    double percent = 0;
+};
+
+struct StoneInput {
+    StoneType type = StoneType::Crushed;
+    double maxSize = 20;                 // mm: 10, 16, 20, 25, 31.5 or 40
+};
+
+struct AdmixtureInput {
+    double waterReduction = 0;           // beta, %
+    double dosage = 0;                   // beta-a, % of binder
+};
+
+// Densities for the volume method, kg/m3.
+struct Densities {
+    double cement = 2900;
+    double flyAsh = 2400;
+    double slag = 2900;
+    double sand = 2600;
+    double stone = 2700;
+    double water = 1000;
+};
+
+// Values a user may type to replace a step's own result.
+struct Overrides {
+    std::optional<double> fb;            // MPa
+    std::optional<double> wb;
+    std::optional<double> water;         // kg/m3
+    std::optional<double> sandRatio;     // %
+    std::optional<double> gammaF;
+    std::optional<double> gammaS;
+};
+
+struct DesignInput {
+    double grade = 30;                   // fcu,k, MPa
+    double slump = 180;                  // mm
+    Structure structure = Structure::Reinforced;
+    Exposure exposure = Exposure::None;
+    bool coldAirEntrained = false;       // severe-cold/cold region with air-entraining agent
+    std::optional<double> sigma;         // from test records, MPa; none: the table
+    CementInput cement;
+    FlyAshInput flyAsh;
+    SlagInput slag;
+    StoneInput stone;
+    SandType sand = SandType::Medium;
+    AdmixtureInput admixture;
+    Method method = Method::Mass;
+    double assumedDensity = 2400;        // kg/m3, mass method
+    Densities densities;                 // volume method
+    double air = 1;                      // alpha, %, volume method
+    Overrides overrides;
+
+    bool operator==(const DesignInput&) const = default;
+};
+
+// ---- Names -------------------------------------------------------------------
+// fileName: the value in a design file; displayName: the Chinese text for
+// lists and reports. The *FromFileName functions give nullopt for an unknown name.
+
+std::string_view fileName(Structure value);      // plain, reinforced, prestressed
+std::string_view fileName(Exposure value);       // "" for None (null in a file), 一, 二a, ...
+std::string_view fileName(CementType value);     // P·Ⅰ/P·Ⅱ, P·O
+std::string_view fileName(FlyAshClass value);    // Ⅰ, Ⅱ
+std::string_view fileName(SlagGrade value);      // S75, S95, S105
+std::string_view fileName(StoneType value);      // 碎石, 卵石
+std::string_view fileName(SandType value);       // 细砂, 中砂, 粗砂
+std::string_view fileName(Method value);         // mass, volume
+
+std::string_view displayName(Structure value);   // 素混凝土, 钢筋混凝土, 预应力混凝土
+std::string_view displayName(Exposure value);    // 未选, 一, 二a, ...
+std::string_view displayName(CementType value);  // 硅酸盐水泥 P·Ⅰ/P·Ⅱ, 普通硅酸盐水泥 P·O
+std::string_view displayName(FlyAshClass value); // Ⅰ级粉煤灰, Ⅱ级粉煤灰
+std::string_view displayName(SlagGrade value);   // S75级矿渣粉, ...
+std::string_view displayName(StoneType value);   // 碎石, 卵石
+std::string_view displayName(SandType value);    // 细砂Mx1.6-2.2, 中砂Mx2.3-3.0, 粗砂Mx3.1-3.7
+std::string_view displayName(Method value);      // 质量法, 体积法
+
+std::optional<Structure> structureFromFileName(std::string_view name);
+std::optional<Exposure> exposureFromFileName(std::string_view name);   // not for None
+std::optional<CementType> cementTypeFromFileName(std::string_view name);
+std::optional<FlyAshClass> flyAshClassFromFileName(std::string_view name);
+std::optional<SlagGrade> slagGradeFromFileName(std::string_view name);
+std::optional<StoneType> stoneTypeFromFileName(std::string_view name);
+std::optional<SandType> sandTypeFromFileName(std::string_view name);
+std::optional<Method> methodFromFileName(std::string_view name);
+
+// The cement strength grades and the aggregate sizes a design may name.
+std::span<const double> cementGrades();   // 32.5, 42.5, 52.5
+std::span<const double> maxSizes();       // 10, 16, 20, 25, 31.5, 40
+
+// ---- Fields and their checks --------------------------------------------------
+
+// A refused value or a design that cannot be made: `field` is the field id
+// (or the step that failed), `message` the Chinese text to show.
+struct FieldError {
+    std::string field;
+    std::string message;
+    bool operator==(const FieldError&) const = default;
+};
+
+// A numeric field: its id, label, unit and allowed range (inclusive).
+struct NumberField {
+    std::string_view id;
+    std::string_view label;   // 设计强度等级 fcu,k
+    std::string_view unit;    // MPa, mm, %, kg/m³, or empty
+    double min;
+    double max;
+    bool optional;            // a blank text means "none"
+};
+std::span<const NumberField> numberFields();
+const NumberField* numberField(std::string_view id);   // nullptr for an unknown id
+
+// What readField made of a typed text.
+struct FieldReading {
+    std::optional<double> value;        // none for a blank optional field, or on error
+    std::optional<FieldError> error;
+};
+// Reads a typed text for a numeric field: blanks around are ignored; a blank
+// text is "none" for an optional field and an error otherwise; letters and
+// values outside the range are errors naming the field and its range.
+FieldReading readField(std::string_view id, std::string_view text);
+
+// Every refused value of the input, in field order; empty when the input can
+// be designed.
+std::vector<FieldError> validate(const DesignInput& input);
+
+} // namespace quorvane::design

@@ -1,0 +1,136 @@
+#include "design_report.h"
+
+#include "number_text.h"
+
+namespace quorvane::design {
+
+namespace {
+
+std::string num(double value) { return numtext::general(value); }
+
+std::string percentOrNone(double percent, std::string_view what)
+{
+    return percent > 0 ? std::string(what) + "，掺量 " + num(percent) + " %" : "未掺";
+}
+
+void inputLines(const DesignInput& in, std::vector<std::string>& out)
+{
+    out.push_back("一、设计要求");
+    out.push_back("  设计强度等级：C" + num(in.grade));
+    out.push_back("  坍落度：" + num(in.slump) + " mm");
+    out.push_back("  结构类型：" + std::string(displayName(in.structure)));
+    std::string exposure = in.exposure == Exposure::None ? "未选" : std::string(displayName(in.exposure)) + "类";
+    if (in.exposure != Exposure::None && in.coldAirEntrained)
+        exposure += "，严寒和寒冷地区使用引气剂";
+    out.push_back("  环境类别：" + exposure);
+    out.push_back("  标准差：" + (in.sigma ? "按统计资料 " + num(*in.sigma) + " MPa" : std::string("无统计资料，查表")));
+
+    out.push_back("二、原材料");
+    out.push_back("  水泥：" + std::string(displayName(in.cement.type)) + " " + num(in.cement.grade)
+                  + (in.cement.fce ? "，实测 28d 胶砂抗压强度 " + num(*in.cement.fce) + " MPa"
+                                   : std::string("，强度按富余系数取")));
+    out.push_back("  粉煤灰：" + percentOrNone(in.flyAsh.percent, displayName(in.flyAsh.cls)));
+    out.push_back("  矿渣粉：" + percentOrNone(in.slag.percent, displayName(in.slag.grade)));
+    out.push_back("  粗骨料：" + std::string(displayName(in.stone.type)) + "，最大公称粒径 " + num(in.stone.maxSize)
+                  + " mm");
+    out.push_back("  细骨料：" + std::string(displayName(in.sand)));
+    if (in.admixture.waterReduction > 0 || in.admixture.dosage > 0)
+        out.push_back("  外加剂：减水率 " + num(in.admixture.waterReduction) + " %，掺量 " + num(in.admixture.dosage)
+                      + " %");
+    else
+        out.push_back("  外加剂：未掺");
+
+    out.push_back("三、计算方法");
+    if (in.method == Method::Mass) {
+        out.push_back("  质量法，假定每立方米混凝土质量 " + num(in.assumedDensity) + " kg");
+    } else {
+        const Densities& d = in.densities;
+        out.push_back("  体积法，密度（kg/m³）：水泥 " + num(d.cement) + "，粉煤灰 " + num(d.flyAsh) + "，矿渣粉 "
+                      + num(d.slag) + "，砂 " + num(d.sand) + "，石 " + num(d.stone) + "，水 " + num(d.water)
+                      + "；含气量 " + num(in.air) + " %");
+    }
+    const Overrides& o = in.overrides;
+    std::string typed;
+    const auto add = [&](const std::optional<double>& v, std::string_view label, std::string_view unit) {
+        if (v)
+            typed += (typed.empty() ? "" : "，") + std::string(label) + " " + num(*v) + std::string(unit);
+    };
+    add(o.fb, "fb", " MPa");
+    add(o.wb, "W/B", "");
+    add(o.water, "用水量", " kg");
+    add(o.sandRatio, "砂率", " %");
+    add(o.gammaF, "γf", "");
+    add(o.gammaS, "γs", "");
+    if (!typed.empty())
+        out.push_back("  输入值：" + typed);
+}
+
+} // namespace
+
+std::string stepLine(const Step& s)
+{
+    std::string line = s.name + "：";
+    if (s.formula.rfind(s.symbol + " = ", 0) == 0)
+        line += s.formula + " = " + s.valueText;
+    else
+        line += s.formula + "，" + s.symbol + " = " + s.valueText;
+    return line + "（" + s.clause + "）";
+}
+
+std::string checkLine(const Check& c)
+{
+    return "【" + std::string(stateDisplayName(c.state)) + "】" + c.text + "：限值 " + c.limit + "，设计值 " + c.value
+           + "（" + c.clause + "）";
+}
+
+std::vector<std::string> reportLines(const DesignResult& r)
+{
+    std::vector<std::string> out;
+    out.push_back("混凝土配合比设计计算书（JGJ 55-2011）");
+    inputLines(r.input, out);
+
+    out.push_back("四、计算过程");
+    for (std::size_t i = 0; i < r.steps.size(); ++i)
+        out.push_back("  " + std::to_string(i + 1) + ". " + stepLine(r.steps[i]));
+
+    out.push_back("五、计算结果（每立方米混凝土）");
+    const Masses& m = r.masses;
+    out.push_back("  水泥 mc0 = " + num(m.cement) + " kg");
+    out.push_back("  粉煤灰 mf0 = " + num(m.flyAsh) + " kg");
+    out.push_back("  矿渣粉 mk0 = " + num(m.slag) + " kg");
+    out.push_back("  砂 ms0 = " + num(m.sand) + " kg");
+    out.push_back("  石 mg0 = " + num(m.stone) + " kg");
+    out.push_back("  水 mw0 = " + num(m.water) + " kg");
+    out.push_back("  外加剂 ma0 = " + num(m.admixture) + " kg");
+    const Step* ratio = r.step("ratio");
+    out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + (ratio ? ratio->valueText : std::string()));
+    out.push_back("  计算表观密度 ρc,c = " + num(r.density) + " kg/m³");
+
+    out.push_back("六、检查");
+    int failed = 0;
+    for (const Check& c : r.checks) {
+        out.push_back("  " + checkLine(c));
+        failed += c.state == CheckState::Fail ? 1 : 0;
+    }
+    out.push_back(failed == 0 ? "  结论：各项检查均满足，配合比应经试配调整后确定。"
+                              : "  结论：有 " + std::to_string(failed) + " 项检查不满足，请调整设计。");
+    return out;
+}
+
+std::string reportText(const DesignResult& result)
+{
+    std::string text;
+    for (const std::string& line : reportLines(result))
+        text += line + "\n";
+    return text;
+}
+
+std::string errorsText(const std::vector<FieldError>& errors)
+{
+    std::string text;
+    for (const FieldError& e : errors)
+        text += e.message + "\n";
+    return text;
+}
+
+} // namespace quorvane::design

@@ -1,0 +1,28 @@
+#pragma once
+// The report of a design as Chinese text lines: the inputs, every step with
+// its formula, value and clause, the masses and the ratio, and the checks.
+// The design window's "写入报告" and `quorvane-mix design` both print these
+// lines, so the two never differ.
+//
+//   for (const std::string& line : reportLines(*design(input).result)) ...
+//   std::cout << reportText(result);            // the lines, each ending in "\n"
+//   std::cerr << errorsText(outcome.errors);    // refused fields, one a line
+
+#include "design.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane::design {
+
+std::vector<std::string> reportLines(const DesignResult& result);
+std::string reportText(const DesignResult& result);
+std::string errorsText(const std::vector<FieldError>& errors);
+
+// One step as its report line, without the leading number:
+// "配制强度：fcu,0 = fcu,k + 1.645σ = 30 + 1.645 × 5.0 = 38.2 MPa（JGJ 55-2011 第 4.0.1 条）".
+std::string stepLine(const Step& step);
+// One check as its report line: "【满足】最大水胶比，二a 类环境：限值 ≤ 0.55，设计值 0.51（…）".
+std::string checkLine(const Check& check);
+
+} // namespace quorvane::design
