@@ -361,20 +361,22 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
         else
             result.applied = method;
     }
+    AcceptanceStatistics& s = result.statistics;
+    if (groupProblems.empty() && n >= 1) {
+        s.n = n;
+        double sum = 0;
+        for (double v : values)
+            sum += v;
+        s.mean = round2(sum / n);
+        s.minimum = round2(*std::min_element(values.begin(), values.end()));
+        if (n >= 2)
+            s.deviation = round2(sampleStandardDeviation(values));
+    }
     if (!result.problems.empty())
         return result;
 
     const double grade = *result.grade;
     const std::string k = numtext::general(grade);
-    AcceptanceStatistics& s = result.statistics;
-    s.n = n;
-    double sum = 0;
-    for (double v : values)
-        sum += v;
-    s.mean = round2(sum / n);
-    s.minimum = round2(*std::min_element(values.begin(), values.end()));
-    if (n >= 2)
-        s.deviation = round2(sampleStandardDeviation(values));
 
     switch (result.applied) {
     case AcceptanceMethod::KnownSigma: {

@@ -167,7 +167,10 @@ struct AcceptanceResult {
     std::vector<GroupOutcome> groups;   // one per entry, in order
     std::vector<int> invalidGroups;     // numbers of the groups the cube rule set aside
     std::vector<InputProblem> problems; // empty unless refused
-    AcceptanceStatistics statistics;    // filled when not refused
+    // n, mean, deviation and minimum whenever every group could be read and
+    // one at least is valid, even when the evaluation is refused for another
+    // reason (a window can still show them); the rest when not refused.
+    AcceptanceStatistics statistics;
     std::vector<Criterion> criteria;    // filled when not refused
     Verdict verdict = Verdict::Refused;
     // Why Auto chose its method ("自动选择评定方法：有效试件12组，不少于10组，

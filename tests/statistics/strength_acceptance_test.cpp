@@ -324,7 +324,11 @@ TEST(StrengthAcceptance, GroupCountsTheMethodsNeed)
         const AcceptanceResult result = evaluateStrength(input);
         EXPECT_EQ(result.refusalText(), c.refusal) << methodId(c.method) << " " << c.n;
         EXPECT_EQ(result.refused(), *c.refusal != '\0');
+        // The statistics of the groups are there either way.
+        EXPECT_EQ(result.statistics.n, c.n);
+        EXPECT_EQ(result.statistics.mean, 34.0);
         if (result.refused()) {
+            EXPECT_FALSE(result.statistics.deviationUsed.has_value());
             ASSERT_EQ(result.problems.size(), 1u);
             EXPECT_EQ(result.problems[0].field, InputProblem::Field::GroupCount);
             EXPECT_TRUE(result.criteria.empty());
@@ -403,6 +407,7 @@ TEST(StrengthAcceptance, ReportsEveryProblemAtOnce)
     EXPECT_EQ(result.groups[0].value, 35.0);
     EXPECT_EQ(result.groups[1].state, GroupState::Refused);
     EXPECT_EQ(result.groups[1].note, result.problems[1].message);
+    EXPECT_EQ(result.statistics.n, 0);   // no statistics of a partial set
     EXPECT_EQ(result.refusalText(), result.problems[0].message + "；" + result.problems[1].message + "；" +
                                         result.problems[2].message);
 }
