@@ -70,4 +70,17 @@ const char* cubeRuleName(CubeRule rule)
     return "";
 }
 
+const char* cubeRuleId(CubeRule rule)
+{
+    switch (rule) {
+    case CubeRule::Mean:
+        return "mean";
+    case CubeRule::Middle:
+        return "middle";
+    case CubeRule::Invalid:
+        return "invalid";
+    }
+    return "";
+}
+
 } // namespace quorvane::statistics

@@ -64,7 +64,9 @@ struct CubeGroupResult {
 // not finite, or 1E+15 or more in size, makes the group invalid with its reason.
 CubeGroupResult evaluateCubeGroup(const std::array<double, 3>& cubes);
 
-// Short names of the rules for tables: "平均值", "中间值", "无效".
+// Short names of the rules for tables: "平均值", "中间值", "无效"; and ids
+// for machine-readable output: "mean", "middle", "invalid".
 const char* cubeRuleName(CubeRule rule);
+const char* cubeRuleId(CubeRule rule);
 
 } // namespace quorvane::statistics

@@ -154,16 +154,18 @@ std::optional<std::string> countProblem(AcceptanceMethod method, int valid, cons
     switch (method) {
     case AcceptanceMethod::KnownSigma:
         if (valid != kKnownSigmaGroups)
-            return std::string("统计方法（标准差已知）需恰好3组有效试件，") + have;
+            return "统计方法（标准差已知）需恰好" + std::to_string(kKnownSigmaGroups) + "组有效试件，" + have;
         break;
     case AcceptanceMethod::Statistical:
         if (valid < kStatisticalMinGroups)
-            return std::string("统计方法（标准差未知）需不少于10组有效试件，") + have;
+            return "统计方法（标准差未知）需不少于" + std::to_string(kStatisticalMinGroups) + "组有效试件，" + have;
         break;
     case AcceptanceMethod::NonStatistical:
         if (valid < 1 || valid > kNonStatisticalMaxGroups)
-            return "非统计方法用于1至9组有效试件，" + have +
-                   (valid > kNonStatisticalMaxGroups ? "；10组及以上应采用统计方法" : "");
+            return "非统计方法用于1至" + std::to_string(kNonStatisticalMaxGroups) + "组有效试件，" + have +
+                   (valid > kNonStatisticalMaxGroups
+                        ? "；" + std::to_string(kStatisticalMinGroups) + "组及以上应采用统计方法"
+                        : std::string());
         break;
     case AcceptanceMethod::Auto:
         if (valid < 1)
@@ -261,6 +263,19 @@ double knownSigmaMinimumFactor(double grade)
     return grade <= 20 ? 0.85 : 0.90;
 }
 
+const char* groupStateId(GroupState state)
+{
+    switch (state) {
+    case GroupState::Valid:
+        return "valid";
+    case GroupState::Invalid:
+        return "invalid";
+    case GroupState::Refused:
+        break;
+    }
+    return "refused";
+}
+
 const char* criterionStateName(CriterionState state)
 {
     return state == CriterionState::Met ? "满足" : "不满足";
@@ -352,9 +367,9 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
         AcceptanceMethod method = input.method;
         if (method == AcceptanceMethod::Auto && n >= 1) {
             method = n >= kStatisticalMinGroups ? AcceptanceMethod::Statistical : AcceptanceMethod::NonStatistical;
-            result.methodNote = std::string("自动选择评定方法：有效试件") + std::to_string(n) + "组，" +
-                                (n >= kStatisticalMinGroups ? "不少于10组，采用" : "少于10组，采用") +
-                                methodName(method);
+            result.methodNote = "自动选择评定方法：有效试件" + std::to_string(n) + "组，" +
+                                (n >= kStatisticalMinGroups ? "不少于" : "少于") +
+                                std::to_string(kStatisticalMinGroups) + "组，采用" + methodName(method);
         }
         if (const std::optional<std::string> problem = countProblem(method, n, result.invalidGroups))
             result.problems.push_back({Field::GroupCount, 0, 0, *problem});

@@ -103,6 +103,9 @@ enum class GroupState {
     Refused,   // an entry error (see InputProblem)
 };
 
+// "valid", "invalid", "refused" (for machine-readable output).
+const char* groupStateId(GroupState state);
+
 struct GroupOutcome {
     int number = 0;                 // 1-based
     int sourceLine = 0;             // as in GroupEntry

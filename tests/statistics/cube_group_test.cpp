@@ -71,6 +71,7 @@ TEST(CubeGroup, ExplainsWhichRuleApplied)
     EXPECT_EQ(evaluateCubeGroup({40.0, 47.0, 33.0}).explanation,
               "最大值和最小值与中间值之差均超过中间值的15%，该组试验结果无效");
     EXPECT_STREQ(cubeRuleName(CubeRule::Middle), "中间值");
+    EXPECT_STREQ(cubeRuleId(CubeRule::Middle), "middle");
 }
 
 TEST(CubeGroup, ValuesWithoutADecimalFormMakeTheGroupInvalid)

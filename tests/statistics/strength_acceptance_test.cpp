@@ -45,6 +45,7 @@ TEST(StrengthAcceptance, WorkedExample)
     EXPECT_EQ(result.groups[3].rule, CubeRule::Middle);
     EXPECT_EQ(result.groups[1].note, "单个组强度值");
     EXPECT_EQ(result.groups[7].state, GroupState::Invalid);
+    EXPECT_STREQ(groupStateId(result.groups[7].state), "invalid");
     EXPECT_EQ(result.invalidGroups, std::vector<int>{8});
     EXPECT_EQ(result.notes, std::vector<std::string>{"第8组按三块试件规则无效（最大值和最小值与中间值之差均超过中间值的15%，"
                                                      "该组试验结果无效），不参与评定"});
