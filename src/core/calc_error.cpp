@@ -10,6 +10,7 @@ std::string errorMessageFor(int code)
     case SubscriptOutOfRange: return "下标越界";
     case DivisionByZero: return "除数为零";
     case TypeMismatch: return "类型不匹配";
+    case InvalidInput: return "输入的数值不符合要求";
     default: return "错误 " + std::to_string(code);
     }
 }

@@ -14,6 +14,7 @@ enum ErrorCode : int {
     SubscriptOutOfRange = 9,   // a stack popped below its bottom cell
     DivisionByZero = 11,       // non-zero number divided by zero
     TypeMismatch = 13,         // a text that is not a number
+    InvalidInput = 380,        // an input no concrete can have; the message names the field
 };
 
 // The standard message for a code ("类型不匹配" for 13, ...).

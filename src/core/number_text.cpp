@@ -18,7 +18,10 @@ struct Decimal {
     int pointPos = 0;
 };
 
-// The 15-significant-digit decimal form of a finite value.
+// The 15-significant-digit decimal form of a finite value. Overflow when that
+// form lies beyond the double range: from 1.797693134862315E+308 up the 15
+// digits round to 1.79769313486232E+308, which no double can hold, and a text
+// or a rounding made from it could not be read back.
 Decimal toDecimal(double value)
 {
     Decimal d;
@@ -26,6 +29,9 @@ Decimal toDecimal(double value)
         return d;
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    double back = 0;
+    if (std::from_chars(buf, res.ptr, back).ec == std::errc::result_out_of_range && std::abs(value) > 1)
+        throw CalcError(Overflow);
     std::string text(buf, res.ptr);   // "-1.23450000000000e+02"
     std::size_t pos = 0;
     if (text[pos] == '-') {
@@ -121,7 +127,11 @@ double fromDecimal(const Decimal& d)
         return 0.0;
     std::string text = "0." + d.digits + "e" + std::to_string(d.pointPos);
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
+        if (d.pointPos > 0)
+            throw CalcError(Overflow);
+        value = 0;   // below the smallest double
+    }
     return d.negative ? -value : value;
 }
 

@@ -18,7 +18,7 @@ TEST(FormulaEvaluator, WorkedValues)
     const Evaluated cases[] = {
         {"2+3*4", "14"}, {"(2+3)*4", "20"}, {"8-2+1", "7"}, {"2^3^2", "64"}, {"7-5%3", "5"},
         {"2*3%4", "2"}, {"9%4\\2", "1"}, {"8\\2*2", "2"}, {"7.5\\2", "4"}, {"6.5\\2", "3"},
-        {"-7\\2", nullptr}, {"30+1.645*5", "38.225"}, {"350.00*20/100", "70"},
+        {"30+1.645*5", "38.225"}, {"350.00*20/100", "70"},
         {"(0.53*39.1)/(38.2+0.53*0.2*39.1)", "0.489389438086556"},
         {"(0.53*49.3)/(38.225+0.53*0.2*49.3)", "0.601346810645604"},
         {"10/3", "3.33333333333333"}, {"10/3*3", "9.99999999999999"}, {"1-3+5", "3"},
@@ -28,11 +28,8 @@ TEST(FormulaEvaluator, WorkedValues)
         {"(1-8)\\2", "-3"}, {"(1-8)%2", "-1"}, {"7%(1-3+0)", "1"}, {"2^0.5", "1.4142135623731"},
         {"311.67*20/100", "62.334"}, {"5%0.4", "除数为零"}, {"5\\0.4", "除数为零"}, {"5%0.6", "0"},
     };
-    for (const auto& c : cases) {
-        if (!c.result)
-            continue;
+    for (const auto& c : cases)
         EXPECT_EQ(EvaluateFormula(c.formula), c.result) << c.formula;
-    }
 }
 
 TEST(FormulaEvaluator, PostfixText)
@@ -51,7 +48,8 @@ TEST(FormulaEvaluator, FailuresCarryTheirCodes)
         int code;
     };
     const Failure cases[] = {
-        {"-5", SubscriptOutOfRange}, {"2*-3", SubscriptOutOfRange}, {"30+1.645*", SubscriptOutOfRange},
+        // A leading minus has no left operand.
+        {"-5", SubscriptOutOfRange}, {"-7\\2", SubscriptOutOfRange}, {"2*-3", SubscriptOutOfRange}, {"30+1.645*", SubscriptOutOfRange},
         {"2 + 3", SubscriptOutOfRange}, {"2+3)", SubscriptOutOfRange}, {"(2 +3)", SubscriptOutOfRange},
         {"2/.", TypeMismatch}, {"2/1.2.3", TypeMismatch}, {"2/(1/0)", TypeMismatch},
         {"3000000000\\2", Overflow}, {"2%3000000000", Overflow}, {"10^400", Overflow},
@@ -73,15 +71,56 @@ TEST(FormulaEvaluator, FailuresCarryTheirCodes)
     }
 }
 
-TEST(FormulaEvaluator, StrangeCharactersNeverCrash)
+// The largest double written out in digits. Its 15-digit form,
+// 1.79769313486232E+308, lies beyond the double range, so every step that
+// rounds or writes it overflows instead of giving 0 or an unreadable text.
+TEST(FormulaEvaluator, TheLargestDoubleOverflows)
 {
-    // Letters, full-width digits and stray symbols act as weak operators; the
-    // evaluator either answers or fails with a code, nothing else.
-    for (const char* formula : {"abc", "1a2", "１+２", "((((", "))))", "%%%", "..", "3..*4", "E5+1", "1\xff+2"}) {
+    const std::string largest = "17976931348623157" + std::string(292, '0');
+    for (const std::string& formula : {largest + "\\1", largest + "*1", largest + "%7", largest + "+0"}) {
         try {
-            (void)EvaluateFormula(formula);
+            const std::string result = EvaluateFormula(formula);
+            ADD_FAILURE() << formula.substr(0, 17) << "... gave " << result;
         } catch (const CalcError& e) {
-            EXPECT_GT(e.code(), 0) << formula;
+            EXPECT_EQ(e.code(), Overflow);
+        }
+    }
+    EXPECT_EQ(EvaluateFormula("17976931348623099" + std::string(292, '0') + "*1"), "1.79769313486231E+308");
+}
+
+TEST(FormulaEvaluator, StrangeCharactersActAsWeakOperators)
+{
+    // Letters, full-width digits, stray symbols and malformed UTF-8 are each
+    // one character: the weakest operator, or a missing operand. A malformed
+    // sequence never turns into an ASCII character: "\xC0\xAB" is no "+".
+    struct Outcome {
+        const char* formula;
+        const char* result;   // nullptr: fails with `code`
+        int code;
+    };
+    const Outcome cases[] = {
+        {"abc", "", 0},
+        {"1a2", "2", 0},
+        {"１+２", nullptr, SubscriptOutOfRange},
+        {"((((", "", 0},
+        {"))))", nullptr, SubscriptOutOfRange},
+        {"%%%", nullptr, SubscriptOutOfRange},
+        {"..", "..", 0},
+        {"3..*4", "12", 0},
+        {"E5+1", "6", 0},
+        {"1\xff+2", "3", 0},
+        {"2\xC0\xAB" "3", "3", 0},
+    };
+    for (const Outcome& c : cases) {
+        try {
+            const std::string result = EvaluateFormula(c.formula);
+            EXPECT_NE(c.result, nullptr) << c.formula << " gave " << result;
+            if (c.result) {
+                EXPECT_EQ(result, c.result) << c.formula;
+            }
+        } catch (const CalcError& e) {
+            EXPECT_EQ(c.result, nullptr) << c.formula << " failed with " << e.code();
+            EXPECT_EQ(e.code(), c.code) << c.formula;
         }
     }
     EXPECT_EQ(OperatorPrecedence(" ^ "), 5);

@@ -73,6 +73,38 @@ TEST(NumberText, ToInt32RoundsHalvesToEvenAndChecksTheRange)
     }
 }
 
+// 1.7976931348623157E+308 (the largest double) has the 15-digit form
+// 1.79769313486232E+308, which lies above the largest double. Every operation
+// that works on that form reports an overflow rather than a 0 or a text that
+// cannot be read back; 1.79769313486231E+308 is still in range.
+TEST(NumberText, TheTopOfTheDoubleRangeOverflows)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const double justBelowRounding = 1.79769313486231e308;
+    for (double value : {largest, -largest, std::nextafter(largest, 0.0)}) {
+        SCOPED_TRACE(value);
+        for (int op = 0; op < 4; ++op) {
+            try {
+                switch (op) {
+                case 0: numtext::roundHalfEven(value, 0); break;
+                case 1: numtext::toInt32(value); break;
+                case 2: numtext::general(value); break;
+                default: numtext::twoDecimals(value); break;
+                }
+                ADD_FAILURE() << "operation " << op << " gave no error";
+            } catch (const CalcError& e) {
+                EXPECT_EQ(e.code(), Overflow) << "operation " << op;
+            }
+        }
+    }
+    EXPECT_EQ(numtext::general(justBelowRounding), "1.79769313486231E+308");
+    EXPECT_EQ(numtext::readStrict(numtext::general(justBelowRounding)), justBelowRounding);
+    EXPECT_EQ(numtext::roundHalfEven(justBelowRounding, 2), justBelowRounding);
+    // The smallest doubles keep their digits and round to 0.
+    EXPECT_EQ(numtext::general(4.9406564584124654e-324), "4.94065645841247E-324");
+    EXPECT_EQ(numtext::roundHalfEven(4.9406564584124654e-324, 2), 0);
+}
+
 TEST(NumberText, StrictReading)
 {
     struct Case {
