@@ -1,6 +1,8 @@
 #include "mix_design_window.h"
 
 #include "document_report_writer.h"
+#include "full_width_input.h"
+#include "labelled_lists.h"
 #include "window_style.h"
 
 #include <QAbstractItemView>
@@ -125,6 +127,7 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
     , documents_(documents)
     , messages_(&messages)
 {
+    announceListsByTheirNames();
     setObjectName(QString::fromUtf8(mix::MixDesignForm::windowName(method)));
     makeFixedToolWindow(this, QString::fromUtf8(mix::MixDesignForm::caption(method)));
     setFont(songTi(12));
@@ -144,7 +147,10 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
                 auto* label = new QLabel(labelFor(method, name), group);
                 label->setBuddy(control);
                 // A list would otherwise be read out by its current item.
-                control->setAccessibleName(label->text());
+                if (auto* list = qobject_cast<QComboBox*>(control))
+                    nameListAfterLabel(list, label->text());
+                else
+                    control->setAccessibleName(label->text());
                 if (const char* radioName = radioFor(name)) {
                     auto* radio = new QRadioButton(group);
                     radio->setObjectName(QString::fromUtf8(radioName));
@@ -282,15 +288,16 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
     for (const auto& [name, combo] : lists_) {
         const std::string list = name;
         connect(combo, &QComboBox::activated, this, [this, list](int index) { userSelected(list, index); });
-        connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                [this, list](const QString& text) { userTypedInList(list, text); });
+        QLineEdit* edit = combo->lineEdit();
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, list, edit] { userTypedInList(list, foldToAsciiNumber(edit)); });
     }
     for (const auto& [name, field] : fields_) {
         if (field->isReadOnly())
             continue;
         const std::string fieldName = name;
         connect(field, &QLineEdit::textEdited, this,
-                [this, fieldName](const QString& text) { userTypedInField(fieldName, text); });
+                [this, fieldName, field] { userTypedInField(fieldName, foldToAsciiNumber(field)); });
     }
     connect(option1_, &QRadioButton::clicked, this, [this] { userClickedOption(true); });
     connect(option2_, &QRadioButton::clicked, this, [this] { userClickedOption(false); });
@@ -427,7 +434,7 @@ bool MixDesignWindow::filterSlumpKey(QKeyEvent* key)
         // Shortcuts and keys that type nothing (arrows, Home, Delete) pass.
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return false;
-        for (char32_t code : key->text().toUcs4())
+        for (char32_t code : asciiNumberText(key->text()).toUcs4())
             if (code >= 32 && code != 127)
                 typed.push_back(code);
         if (typed.empty())

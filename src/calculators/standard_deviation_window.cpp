@@ -1,5 +1,7 @@
 #include "standard_deviation_window.h"
 
+#include "full_width_input.h"
+#include "labelled_lists.h"
 #include "window_style.h"
 
 #include <QGridLayout>
@@ -127,8 +129,8 @@ StandardDeviationWindow::StandardDeviationWindow(MessageSink& messages, QWidget*
     // The user comes to type strengths: the window opens in the entry field.
     text1_->setFocus();
 
-    connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        form_.setEntry(text.toStdString());
+    connect(text1_, &QLineEdit::textEdited, this, [this] {
+        form_.setEntry(foldToAsciiNumber(text1_).toStdString());
     });
     connect(command1, &QPushButton::clicked, this, [this] {
         form_.add();

@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "labelled_lists.h"
+
 #include "clock.h"
 #include "document_font.h"
 #include "main_window.h"
@@ -27,6 +29,7 @@ void configureApplication()
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QApplication::setWindowIcon(programIcon());
     installSongtiSubstitutes();
+    ui::announceListsByTheirNames();
 
     // Qt's own dialogs and context menus speak Chinese with the rest of the program.
     auto* translator = new QTranslator(QCoreApplication::instance());

@@ -94,6 +94,7 @@ private slots:
 
     void slumpKeyFilter_data();
     void slumpKeyFilter();
+    void fullWidthNumbersAreTakenAsAscii();
     void enterInSlumpMovesToNextField();
     void keysPressNoButtonFromAField();
 
@@ -252,8 +253,15 @@ void MixDesignWindowTest::everyInputHasItsLabelInItsGroup()
     QVERIFY(widget);
     QCOMPARE(labelOf(widget), label);
     QCOMPARE(accessibleLabel(widget), label);
-    if (!qobject_cast<QComboBox*>(widget))   // a list's own name is its text
-        QVERIFY(accessibleName(widget).startsWith(label));
+    QVERIFY(accessibleName(widget).startsWith(label));
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        // A list is announced by its label, not by its current item, and so
+        // are the line edit and the drop-down list inside it; the item is its value.
+        QCOMPARE(accessibleName(list), label);
+        QCOMPARE(accessibleName(list->lineEdit()), label);
+        QCOMPARE(accessibleName(list->view()), label);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Value), list->currentText());
+    }
     auto* box = qobject_cast<QGroupBox*>(widget->parentWidget());
     QVERIFY(box);
     QCOMPARE(box->title(), group);
@@ -527,12 +535,16 @@ void MixDesignWindowTest::slumpKeyFilter_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("water");
 
-    QTest::newRow("hnt digits and point") << Method::Mass << "120.5" << 0 << "120.5";
-    QTest::newRow("hnt letters and signs ignored") << Method::Mass << "4a5-b+ ,6" << 0 << "456";
-    QTest::newRow("hnt backspace works") << Method::Mass << "75.5" << 2 << "75";
-    QTest::newRow("hnt full-width digits ignored") << Method::Mass << "８0" << 0 << "0";
-    QTest::newRow("Form1 has no filter") << Method::Volume << "4a" << 0 << "4a";
+    // Crushed stone of 10 mm: 230 kg in the 75-90 mm row, 5 kg more for every
+    // 20 mm above 90 in proportion: 120.5 mm gives 230 + 5 x 30.5 / 20 = 237.625,
+    // 456 mm gives 230 + 5 x 366 / 20 = 321.5. "4a" is no slump: no water.
+    QTest::newRow("hnt digits and point") << Method::Mass << "120.5" << 0 << "120.5" << "237.625";
+    QTest::newRow("hnt letters and signs ignored") << Method::Mass << "4a5-b+ ,6" << 0 << "456" << "321.5";
+    QTest::newRow("hnt backspace works") << Method::Mass << "75.5" << 2 << "75" << "230";
+    QTest::newRow("hnt full-width digits taken as typed") << Method::Mass << "８0．５" << 0 << "80.5" << "230";
+    QTest::newRow("Form1 has no filter") << Method::Volume << "4a" << 0 << "4a" << "";
 }
 
 void MixDesignWindowTest::slumpKeyFilter()
@@ -541,6 +553,7 @@ void MixDesignWindowTest::slumpKeyFilter()
     QFETCH(QString, typed);
     QFETCH(int, backspaces);
     QFETCH(QString, shown);
+    QFETCH(QString, water);
 
     FakeDocuments documents;
     RecordingMessages messages;
@@ -554,8 +567,29 @@ void MixDesignWindowTest::slumpKeyFilter()
     // What the field shows is what the form reads: the water table row.
     typeInto(window, "Text10", QString());
     chooseItem(window, "Combo4", QStringLiteral("10"));
-    if (method == Method::Mass && shown == QLatin1String("75"))
-        QCOMPARE(field(window, "Text10")->text(), QStringLiteral("230"));
+    QCOMPARE(field(window, "Text10")->text(), water);
+}
+
+void MixDesignWindowTest::fullWidthNumbersAreTakenAsAscii()
+{
+    // A Chinese input method in full-width mode types "０．６" and "３０".
+    FakeDocuments documents;
+    RecordingMessages messages;
+    MixDesignWindow window(Method::Mass, documents, messages);
+    window.show();
+    typeInto(window, "Text9", QStringLiteral("０．６"));
+    QCOMPARE(field(window, "Text9")->text(), QStringLiteral("0.6"));
+    typeInto(window, "Text10", QStringLiteral("１８７"));
+    typeInto(window, "Text7", QStringLiteral("３８"));
+    chooseItem(window, "Combo2", QStringLiteral("20"));
+    typeInto(window, "Combo1", QStringLiteral("３０"));
+    QCOMPARE(combo(window, "Combo1")->currentText(), QStringLiteral("30"));
+    chooseItem(window, "Combo1", QStringLiteral("15"));
+    click(button(window, "Command1"));
+    // The mass-method worked example, typed in full width, calculates as typed in ASCII.
+    QVERIFY(messages.boxes.empty());
+    QCOMPARE(resultTexts(window, Method::Mass).mid(0, 6),
+             (QStringList{"249", "62", "0", "723", "1178", "187"}));
 }
 
 void MixDesignWindowTest::enterInSlumpMovesToNextField()

@@ -5,12 +5,7 @@
 #include "calculator_test_support.h"
 #include "calculator_windows_launcher.h"
 
-#include "document_window.h"
-#include "file_viewer.h"
-#include "main_window.h"
-#include "manual_clock.h"
-#include "scripted_dialogs.h"
-#include "startup.h"
+#include "shell_harness.h"
 
 #include <QAction>
 #include <QDialog>
@@ -26,58 +21,24 @@ using namespace calculator_tests;
 
 namespace {
 
-class NoViewer final : public quorvane::FileViewer {
-public:
-    bool openFile(const QString&) override { return false; }
-};
-
-struct Program {
-    quorvane::ScriptedDialogs dialogs;
-    quorvane::ManualClock clock;
-    NoViewer viewer;
-    QTemporaryDir folder;
+// The program as it starts, with the real calculator launcher behind its
+// Tools menu and the settings in the test's own folder.
+struct Program : quorvane::testing::Program {
     quorvane::ui::CalculatorWindowsLauncher launcher;
-    std::unique_ptr<quorvane::frmMain> main;
 
     Program()
     {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-        main = quorvane::startQuorvane({dialogs, clock, viewer, folder.path()});
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, programFolder.path());
+        start();
         main->setCalculatorLauncher(&launcher);
-        QApplication::setActiveWindow(main.get());
     }
+    ~Program() { main.reset(); }   // the launcher outlives the main window
 
-    // Chooses the Tools item; `use` is what the user does in the window
-    // while it is open. Returns the window's name.
     QString open(const char* item, const std::function<void(QDialog&)>& use)
     {
-        QString name;
-        dialogs.onExec = [&](QDialog& window) {
-            name = window.objectName();
-            window.show();
-            use(window);
-            return window.result();
-        };
-        QAction* action = main->action(QLatin1String(item));
-        if (!action || !action->isEnabled())
-            return {};
-        action->trigger();
-        dialogs.onExec = nullptr;
-        return name;
+        return useModalTool(item, use);
     }
-
-    QTextEdit* activeText() const
-    {
-        quorvane::frmDocument* document = main->activeDocument();
-        return document ? document->rtfText() : nullptr;
-    }
-
-    static void settle()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
+    QTextEdit* activeText() const { return text(); }
 };
 
 void typeMassExample(QWidget& window)

@@ -11,7 +11,9 @@
 #include "scripted_dialogs.h"
 #include "startup.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -21,6 +23,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace quorvane::testing {
@@ -76,6 +79,25 @@ struct Program {
         main = startQuorvane({dialogs, clock, viewer, programFolder.path()});
         QApplication::setActiveWindow(main.get());
         return *main;
+    }
+
+    // Chooses a Tools item whose window opens modally through the dialogs;
+    // `use` is what the user does in it while it is open. Returns the
+    // window's name (empty when the item is missing or disabled).
+    QString useModalTool(const char* item, const std::function<void(QDialog&)>& use)
+    {
+        QString name;
+        dialogs.onExec = [&](QDialog& window) {
+            name = window.objectName();
+            window.show();
+            use(window);
+            return window.result();
+        };
+        QAction* action = main->action(QLatin1String(item));
+        if (action && action->isEnabled())
+            action->trigger();
+        dialogs.onExec = nullptr;
+        return name;
     }
 
     frmDocument* active() const { return main->activeDocument(); }
