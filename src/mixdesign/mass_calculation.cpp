@@ -6,6 +6,9 @@
 
 namespace quorvane::mix {
 
+using enum ListId;
+using enum FieldId;
+
 using numtext::general;
 
 void MixDesignForm::calculateMass(ReportSink& sink, MessageSink& messages)
@@ -14,7 +17,7 @@ void MixDesignForm::calculateMass(ReportSink& sink, MessageSink& messages)
     WorkingValues& w = working_;
 
     report.designRequirements("——————————水泥混凝土配合比设计（质量法）————————");
-    report.assumption({"　　1.假定混凝土质量：", "　　每立方米混凝土的假定质量 Mcp＝" + field("Text6").text + "（kg）"});
+    report.assumption({"　　1.假定混凝土质量：", "　　每立方米混凝土的假定质量 Mcp＝" + field(Text6).text + "（kg）"});
     report.targetStrength();
 
     report.waterBinderHeading();
@@ -25,20 +28,22 @@ void MixDesignForm::calculateMass(ReportSink& sink, MessageSink& messages)
     }
     report.binderStrengthLines();
     report.alphaLine();
-    w.wb = report.readField("Text9");
-    fieldRef("Text9").text = report.waterBinderLines(w.wb);
+    w.wb = report.readField(Text9);
+    fieldRef(Text9).text = report.waterBinderLines(w.wb);
 
     report.water();
     report.binderAndCement(messages);
     report.sandRatio();
 
     report.line("　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp");
-    const double mcp = report.readField("Text6");
-    const double aggregate = numtext::checked(mcp - w.mco - w.mf - w.mk - w.mwo);
+    const double mcp = report.readField(Text6);
+    const double aggregate =
+        MixReport::notNegative(numtext::checked(mcp - w.mco - w.mf - w.mk - w.mwo), "砂石用量（Mso＋Mgo）");
     report.line("　　推导出 （Mso＋Mgo）＝Mcp－Mco－Mfo－Mko－Mwo＝" + general(aggregate) + "（kg）");
-    const double sand = numtext::toInt32(numtext::checked(aggregate * w.betaS / 100));
+    const double sand =
+        MixReport::notNegative(numtext::toInt32(numtext::checked(aggregate * w.betaS / 100)), "砂用量 Mso");
     report.line("　　　砂用量 Mso＝（Mso＋Mgo）×βs＝" + general(sand) + "（kg）");
-    const double stone = aggregate - sand;
+    const double stone = MixReport::notNegative(aggregate - sand, "石子用量 Mgo");
     report.line("　　　石子用量 Mgo＝（Mso＋Mgo）－Mso＝" + general(stone) + "（kg）");
 
     report.line("　　三、配合比 (每立方米混凝土材料质量比):");

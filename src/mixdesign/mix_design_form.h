@@ -8,9 +8,10 @@
 // "错误提示" box and returned, and everything written before it stays.
 
 #include "calc_error.h"
+#include "form_controls.h"
 #include "message_sink.h"
 
-#include <map>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,8 @@ SlumpKey filterSlumpKey(char32_t character);
 // Text and title of the error box for an error code.
 inline constexpr const char* kErrorTitle = "错误提示";
 std::string errorBoxText(int code);
+// The box text for an error: a refused input carries its own text.
+std::string errorBoxText(const CalcError& error);
 
 class MixDesignForm {
 public:
@@ -85,33 +88,57 @@ public:
     Method method() const { return method_; }
     static const char* windowName(Method method);   // "hnt" or "Form1"
     static const char* caption(Method method);
+    // The label beside a control in the window ("坍落度mm", "砂率 %"); empty
+    // for a field the window shows without a label (the results).
+    static std::string_view label(Method method, ListId id);
+    static std::string_view label(Method method, FieldId id);
 
-    // ---- Controls, by their names ("Combo3", "Text9") ----
-    const std::vector<std::string>& listNames() const { return listOrder_; }
-    const std::vector<std::string>& fieldNames() const { return fieldOrder_; }   // window order
-    bool hasList(std::string_view name) const;
-    bool hasField(std::string_view name) const;
-    const ListControl& list(std::string_view name) const;
-    const TextControl& field(std::string_view name) const;
+    // ---- Controls, by their ids ----
+    // Every list exists in both windows; the fields differ (hasField).
+    static const std::array<ListId, kListCount>& lists();   // window order
+    const std::vector<FieldId>& fields() const { return fieldOrder_; }   // window order
+    bool hasField(FieldId id) const { return present_[indexOf(id)]; }
+    const ListControl& list(ListId id) const { return lists_[indexOf(id)]; }
+    const TextControl& field(FieldId id) const { return fields_[indexOf(id)]; }
     bool option1Selected() const { return option1_; }   // Option2 otherwise
     // The twelve result fields: upper row (masses), then lower row (proportions).
-    const std::vector<std::string>& resultFieldNames() const { return resultOrder_; }
+    const std::array<FieldId, 12>& resultFields() const { return resultOrder_; }
     const WorkingValues& working() const { return working_; }
 
     // ---- What the user does ----
     // Typing into a field (the view calls this for every edit).
-    void setFieldText(std::string_view name, std::string text);
+    void setFieldText(FieldId id, std::string text);
     // Typing into a list's text: a text other than the selected item's leaves
     // the list with no selected item. Runs no handler.
+    void setListText(ListId id, std::string text);
+
+    // ---- The same by name, for views that still name their controls ----
+    // An unknown name never ends the program: the readers give a blank,
+    // disabled control, the writers change nothing, select() reports error 9,
+    // and every such name is kept in unknownNames() for the view to check.
+    const std::vector<std::string>& listNames() const { return listNames_; }
+    const std::vector<std::string>& fieldNames() const { return fieldNames_; }
+    const std::vector<std::string>& resultFieldNames() const { return resultNames_; }
+    bool hasList(std::string_view name) const { return listByName(name).has_value(); }
+    bool hasField(std::string_view name) const;
+    const ListControl& list(std::string_view name) const;
+    const TextControl& field(std::string_view name) const;
+    void setFieldText(std::string_view name, std::string text);
     void setListText(std::string_view name, std::string text);
+    std::optional<CalcError> select(std::string_view list, int index, MessageSink& messages);
+    const std::vector<std::string>& unknownNames() const { return unknownNames_; }
 
     // The events; each returns the error it reported, if any.
     std::optional<CalcError> load(MessageSink& messages);
-    // Selecting an item runs the list's handler, also when it was selected already.
-    std::optional<CalcError> select(std::string_view list, int index, MessageSink& messages);
+    // Selecting an item runs the list's handler, also when it was selected
+    // already. An index outside the list is reported as error 9.
+    std::optional<CalcError> select(ListId list, int index, MessageSink& messages);
     std::optional<CalcError> clickOption1(MessageSink& messages);
     std::optional<CalcError> clickOption2(MessageSink& messages);
-    // "计算配合比": the mass-method or volume-method calculation.
+    // "计算配合比": the mass-method or volume-method calculation. Inputs no
+    // concrete can have are refused before the first report line, and a mass
+    // that comes out negative stops the report before it is shown; both with
+    // an error of code InvalidInput whose text names the field.
     std::optional<CalcError> calculate(ReportSink& report, MessageSink& messages);
 
     // ---- Parameter operations (throw CalcError) ----
@@ -122,16 +149,18 @@ public:
     void SandCoarseAggregateRatio();                  // sand ratio
 
 private:
-    ListControl& listRef(std::string_view name);
-    TextControl& fieldRef(std::string_view name);
-    const std::string& item(std::string_view list) const;
-    int index(std::string_view list) const;
+    ListControl& listRef(ListId id) { return lists_[indexOf(id)]; }
+    TextControl& fieldRef(FieldId id) { return fields_[indexOf(id)]; }
+    const std::string& item(ListId id) const;
+    int index(ListId id) const;
+    void unknownName(std::string_view name) const;
 
     template <typename Step>
     std::optional<CalcError> runEvent(MessageSink& messages, Step step);
 
-    void selectByCode(std::string_view list, int index);
-    void runSelectionHandler(std::string_view list);
+    void selectByCode(ListId list, int index);
+    void runSelectionHandler(ListId list);
+    void checkInputs() const;
     void standardDeviationRule();
     void targetStrength();
     std::string targetStrengthFormula() const;
@@ -141,11 +170,13 @@ private:
     void calculateVolume(ReportSink& report, MessageSink& messages);
 
     Method method_;
-    std::map<std::string, ListControl, std::less<>> lists_;
-    std::map<std::string, TextControl, std::less<>> fields_;
-    std::vector<std::string> listOrder_;
-    std::vector<std::string> fieldOrder_;
-    std::vector<std::string> resultOrder_;
+    std::array<ListControl, kListCount> lists_;
+    std::array<TextControl, kFieldCount> fields_;
+    std::array<bool, kFieldCount> present_{};
+    std::vector<FieldId> fieldOrder_;
+    std::array<FieldId, 12> resultOrder_{};
+    std::vector<std::string> listNames_, fieldNames_, resultNames_;
+    mutable std::vector<std::string> unknownNames_;
     bool option1_ = true;
     WorkingValues working_;
 

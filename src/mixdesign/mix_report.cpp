@@ -6,33 +6,44 @@
 
 namespace quorvane::mix {
 
+using enum ListId;
+using enum FieldId;
+
 using numtext::general;
 
-double MixReport::readField(const char* name) const
+double MixReport::notNegative(double mass, const std::string& name)
 {
-    return numtext::readStrict(text(name));
+    if (mass < 0)
+        throw CalcError(InvalidInput, "计算出的" + name + "为负数（" + general(mass)
+                                          + "kg），配合比不成立。请检查填写的参数。");
+    return mass;
+}
+
+double MixReport::readField(FieldId id) const
+{
+    return numtext::readStrict(text(id));
 }
 
 void MixReport::designRequirements(const std::string& title)
 {
     line(title + "\r\n一、设计要求：");
-    line("混凝土设计强度 fcu,k＝" + item("Combo1") + "（MPa）");
+    line("混凝土设计强度 fcu,k＝" + item(Combo1) + "（MPa）");
     if (form_.option1Selected())
-        line("水泥强度等级 fce,g＝" + item("Combo9") + "（MPa）");
+        line("水泥强度等级 fce,g＝" + item(Combo9) + "（MPa）");
     else
-        line("水泥强度等级 fce,g＝" + text("Text5") + "（MPa）");
-    if (form_.index("Combo3") < 0)
-        form_.selectByCode("Combo3", 0);
-    line("粗骨料类型:" + item("Combo3"));
-    line("粗骨料最大粒径：" + item("Combo4") + "（mm）");
+        line("水泥强度等级 fce,g＝" + text(Text5) + "（MPa）");
+    if (form_.index(Combo3) < 0)
+        form_.selectByCode(Combo3, 0);
+    line("粗骨料类型:" + item(Combo3));
+    line("粗骨料最大粒径：" + item(Combo4) + "（mm）");
     static const char* const sandLines[] = {"细骨料类型:细砂", "细骨料类型:中砂", "细骨料类型:粗砂"};
-    if (const int sand = form_.index("Combo10"); sand >= 0)
+    if (const int sand = form_.index(Combo10); sand >= 0)
         line(sandLines[sand]);
-    line("坍落度：" + text("Text1") + "（mm）");
-    line("粉煤灰级别:" + item("Combo11"));
-    line("粉煤灰掺量 βf＝" + item("Combo2") + "（%）");
-    line("粒化高炉矿渣粉级别:" + item("Combo5"));
-    line("粒化高炉矿渣粉掺量 βk＝" + item("Combo6") + "（%）");
+    line("坍落度：" + text(Text1) + "（mm）");
+    line("粉煤灰级别:" + item(Combo11));
+    line("粉煤灰掺量 βf＝" + item(Combo2) + "（%）");
+    line("粒化高炉矿渣粉级别:" + item(Combo5));
+    line("粒化高炉矿渣粉掺量 βk＝" + item(Combo6) + "（%）");
 }
 
 void MixReport::assumption(std::initializer_list<std::string> lines)
@@ -47,9 +58,9 @@ void MixReport::targetStrength()
 {
     static const char* const highStrengthLine = "　　混凝土强度等级≥C60时，按规程取混凝土配制强度 fcu,o＝1.15×fcu,k";
     const bool high = form_.isHighStrength();
-    const int statistics = form_.index("Combo7");
+    const int statistics = form_.index(Combo7);
     if (statistics == 0) {
-        const double fcuk = numtext::readStrict(item("Combo1"));
+        const double fcuk = numtext::readStrict(item(Combo1));
         if (high) {
             line(highStrengthLine);
         } else {
@@ -63,7 +74,7 @@ void MixReport::targetStrength()
     } else if (high) {
         line(highStrengthLine);
     } else if (statistics == 1) {
-        line("　　选取混凝土强度标准差 σ＝" + text("Text3") + " (MPa)");
+        line("　　选取混凝土强度标准差 σ＝" + text(Text3) + " (MPa)");
     }
 
     form_.targetStrength();
@@ -77,14 +88,14 @@ void MixReport::targetStrength()
 void MixReport::waterBinderHeading()
 {
     line("　　3.计算水胶比：");
-    if (!form_.field("Text4").enabled)
+    if (!form_.field(Text4).enabled)
         line("　　无胶凝材料28d胶砂抗压实测值时，用fb=γf×γs×fce计算。");
 }
 
 void MixReport::surplusCoefficientLine()
 {
     for (const auto& row : tables::kSurplusCoefficients) {
-        if (item("Combo9") == row.grade) {
+        if (item(Combo9) == row.grade) {
             line("　　按规程水泥强度等级值为" + std::string(row.grade) + "MPa时，选取水泥强度等级富余系数 γc＝"
                  + std::string(row.shown));
         }
@@ -93,14 +104,14 @@ void MixReport::surplusCoefficientLine()
 
 void MixReport::cementStrengthLine()
 {
-    line("　　水泥28d胶砂抗压强度 fce＝γc×fce,g＝" + text("Text5") + "（MPa）");
+    line("　　水泥28d胶砂抗压强度 fce＝γc×fce,g＝" + text(Text5) + "（MPa）");
 }
 
 void MixReport::binderStrengthLines()
 {
     line("　　粉煤灰影响系数 γf = " + general(working().gammaF));
     line("　　矿渣粉影响系数 γs = " + general(working().gammaS));
-    line("　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝" + text("Text4") + "（MPa）");
+    line("　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝" + text(Text4) + "（MPa）");
 }
 
 void MixReport::alphaLine()
@@ -119,12 +130,12 @@ std::string MixReport::waterBinderLines(double wb)
 void MixReport::water()
 {
     line("　　　4.选取用水量：");
-    working().mwo = readField("Text10");
+    working().mwo = readField(Text10);
     line("选取用水量 Mwo＝" + general(working().mwo) + "（kg）");
 }
 
 // Binder times a dosage, by the formula string "311.67*20/100", cut to two decimals.
-double MixReport::binderShare(const char* dosageList)
+double MixReport::binderShare(ListId dosageList)
 {
     const std::string formula = numtext::twoDecimals(working().mbo) + "*" + item(dosageList) + "/100";
     const double share = numtext::readStrict(formula::EvaluateFormula(formula));
@@ -142,25 +153,25 @@ void MixReport::binderAndCement(MessageSink& messages)
     }
     line("　　胶凝材料用量 Mbo＝Mwo／(W/B)＝" + general(w.mbo) + "（kg）");
 
-    w.mf = binderShare("Combo2");
+    w.mf = notNegative(binderShare(Combo2), "粉煤灰用量 Mf");
     line("　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝" + general(w.mf) + "（kg）");
-    w.mk = binderShare("Combo6");
+    w.mk = notNegative(binderShare(Combo6), "粒化高炉矿渣粉用量 Mk");
     line("　　粒化高炉矿渣粉用量 Mk＝Mbo×粒化高炉矿渣粉掺量βk＝" + general(w.mk) + "（kg）");
 
-    w.mco = numtext::checked(w.mbo - w.mf - w.mk);
+    w.mco = notNegative(numtext::checked(w.mbo - w.mf - w.mk), "水泥用量 Mco");
     line("　　　水泥用量 Mco＝Mbo－Mfo－Mko＝" + general(w.mco) + "（kg）");
 }
 
 void MixReport::sandRatio()
 {
     line("　　　6.选取砂率，计算细骨料和粗骨料用量：");
-    working().betaS = readField("Text7");
+    working().betaS = readField(Text7);
     line("　　　选取砂率 βs＝" + general(working().betaS) + "（%）");
 }
 
 void MixReport::writeResults(const std::array<double, 6>& shown, const std::array<double, 6>& masses)
 {
-    const std::vector<std::string>& names = form_.resultFieldNames();
+    const std::array<FieldId, 12>& names = form_.resultFields();
     for (std::size_t i = 0; i < 6; ++i)
         form_.fieldRef(names[i]).text = general(shown[i]);
     form_.fieldRef(names[6]).text = "1";
@@ -170,7 +181,7 @@ void MixReport::writeResults(const std::array<double, 6>& shown, const std::arra
 
 std::string MixReport::mixRatio(const std::string& head, const std::string& equals) const
 {
-    const std::vector<std::string>& names = form_.resultFieldNames();
+    const std::array<FieldId, 12>& names = form_.resultFields();
     std::string text = head;
     for (std::size_t i = 0; i < 6; ++i)
         text += (i ? "∶" : "") + form_.field(names[i]).text;

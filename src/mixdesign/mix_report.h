@@ -47,13 +47,17 @@ public:
     // The mix-ratio line from the texts now in the result fields.
     std::string mixRatio(const std::string& head, const std::string& equals) const;
 
-    double readField(const char* name) const;
-    const std::string& text(const char* name) const { return form_.field(name).text; }
-    const std::string& item(const char* list) const { return form_.item(list); }
+    // The mass itself; a negative one stops the calculation before any line
+    // or field shows it. `name` names it as the report does ("砂用量 Mso").
+    static double notNegative(double mass, const std::string& name);
+
+    double readField(FieldId id) const;
+    const std::string& text(FieldId id) const { return form_.field(id).text; }
+    const std::string& item(ListId id) const { return form_.item(id); }
     WorkingValues& working() { return form_.working_; }
 
 private:
-    double binderShare(const char* dosageList);
+    double binderShare(ListId dosageList);
 
     MixDesignForm& form_;
     ReportSink& sink_;

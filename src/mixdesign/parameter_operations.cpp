@@ -8,6 +8,9 @@
 
 namespace quorvane::mix {
 
+using enum ListId;
+using enum FieldId;
+
 namespace {
 
 // Row of the influence-coefficient table for the index of a dosage list
@@ -54,10 +57,10 @@ void MixDesignForm::ShuiNiJiaoShaErBaTianKangYaQiangDu()
 {
     if (!option1_)
         return;
-    const std::string& grade = item("Combo9");
+    const std::string& grade = item(Combo9);
     for (const auto& row : tables::kSurplusCoefficients) {
         if (grade == row.grade) {
-            fieldRef("Text5").text = numtext::general(numtext::readStrict(grade) * row.gammaC);
+            fieldRef(Text5).text = numtext::general(numtext::readStrict(grade) * row.gammaC);
             return;
         }
     }
@@ -65,60 +68,60 @@ void MixDesignForm::ShuiNiJiaoShaErBaTianKangYaQiangDu()
 
 void MixDesignForm::JiaoNingCaiLiaoErShiBaTianKangYaQiangDu()
 {
-    if (index("Combo8") != 0)
+    if (index(Combo8) != 0)
         return;
-    const int slagGrade = index("Combo5");
+    const int slagGrade = index(Combo5);
     const auto end = static_cast<int>(slagGrade >= 1 ? tables::RangeEnd::Upper : tables::RangeEnd::Lower);
 
     working_.gammaF = 1;
-    if (const int flyAsh = index("Combo2"); flyAsh >= 0)
+    if (const int flyAsh = index(Combo2); flyAsh >= 0)
         working_.gammaF = tables::kInfluenceCoefficients[influenceRow(flyAsh)].gammaF[end];
 
     working_.gammaS = 1;
-    if (const int slag = index("Combo6"); slag >= 0) {
+    if (const int slag = index(Combo6); slag >= 0) {
         const int row = influenceRow(slag);
         working_.gammaS = tables::kInfluenceCoefficients[row].gammaS[end];
         if (slagGrade == tables::kSlagGradeS105 && row != 0)
             working_.gammaS += tables::kS105SlagAddend;
     }
 
-    const double fce = numtext::readStrict(field("Text5").text);
-    fieldRef("Text4").text = numtext::general(numtext::roundHalfEven(fce * working_.gammaF * working_.gammaS, 2));
+    const double fce = numtext::readStrict(field(Text5).text);
+    fieldRef(Text4).text = numtext::general(numtext::roundHalfEven(fce * working_.gammaF * working_.gammaS, 2));
 }
 
 void MixDesignForm::RatioOfWaterToCementitiousMaterial()
 {
-    if (const int stone = index("Combo3"); stone >= 0) {
+    if (const int stone = index(Combo3); stone >= 0) {
         working_.alphaA = tables::kAlphaByStone[stone].alphaA;
         working_.alphaB = tables::kAlphaByStone[stone].alphaB;
     }
     const std::string aa = numtext::general(working_.alphaA);
     const std::string ab = numtext::general(working_.alphaB);
-    const std::string& fb = field("Text4").text;
+    const std::string& fb = field(Text4).text;
     const std::string formula = "(" + aa + "*" + fb + ")/(" + working_.fcuoText + "+" + aa + "*" + ab + "*" + fb + ")";
     const double ratio = numtext::readLeading(formula::EvaluateFormula(formula));
     working_.wb = numtext::readStrict(numtext::twoDecimals(ratio));
-    fieldRef("Text9").text = numtext::general(working_.wb);
+    fieldRef(Text9).text = numtext::general(working_.wb);
 }
 
 void MixDesignForm::YSLJSHS()
 {
     working_.mwo = 200;
-    const SlumpRow slump = slumpRow(numtext::readStrict(field("Text1").text));
-    if (index("Combo4") < 0)
-        selectByCode("Combo4", 0);
-    const double size = numtext::readStrict(item("Combo4"));
-    if (index("Combo3") < 0) {
-        selectByCode("Combo3", 0);
-        if (index("Combo4") < 0)
-            selectByCode("Combo4", 0);
+    const SlumpRow slump = slumpRow(numtext::readStrict(field(Text1).text));
+    if (index(Combo4) < 0)
+        selectByCode(Combo4, 0);
+    const double size = numtext::readStrict(item(Combo4));
+    if (index(Combo3) < 0) {
+        selectByCode(Combo3, 0);
+        if (index(Combo4) < 0)
+            selectByCode(Combo4, 0);
     }
-    const int stone = index("Combo3");
+    const int stone = index(Combo3);
     working_.mwo = tables::kWater[stone][slump.row][waterColumn(size)]
                    + tables::kWaterPer20mmAbove90 * slump.above90mm / 20;
-    if (const std::string& typed = field("Text10").text; !typed.empty())
+    if (const std::string& typed = field(Text10).text; !typed.empty())
         working_.mwo = numtext::readStrict(typed);
-    fieldRef("Text10").text = numtext::general(working_.mwo);
+    fieldRef(Text10).text = numtext::general(working_.mwo);
 }
 
 void MixDesignForm::SandCoarseAggregateRatio()
@@ -133,22 +136,22 @@ void MixDesignForm::SandCoarseAggregateRatio()
         row = 3;
 
     int column = 0;
-    switch (index("Combo4")) {
+    switch (index(Combo4)) {
     case 2: column = 1; break;
     case 3:
     case 4: column = 2; break;
     default: column = 0; break;
     }
 
-    const int sand = index("Combo10");
-    const int stone = index("Combo3");
+    const int sand = index(Combo10);
+    const int stone = index(Combo3);
     if (stone >= 0) {
         if (sand < 0)
             working_.betaS = 0;   // no sand type, no end of the range
         else
             working_.betaS = tables::kSandRatio[stone][row][column][sand == 2 ? 1 : 0];
     }
-    fieldRef("Text7").text = numtext::general(working_.betaS);
+    fieldRef(Text7).text = numtext::general(working_.betaS);
 }
 
 } // namespace quorvane::mix

@@ -252,22 +252,20 @@ TEST(MixCalculation, ErrorsStopTheReportWithTheirBox)
         int code;
         const char* lastLine;
         const char* box;
+        const char* mended;   // typed afterwards: the window stays usable
     };
     const Case cases[] = {
         {Method::Mass, "Text9", "", TypeMismatch, "　　水胶比公式系数 αa＝0.53，αb＝0.2",
-         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"},
-        {Method::Mass, "Text9", "0", DivisionByZero, "　　5.计算胶凝材料用量：", "未知错误，错误代码：11 请截图发送给作者修改！"},
+         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。", "0.6"},
         {Method::Mass, "Text6", "abc", TypeMismatch, "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
-         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"},
+         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。", "2400"},
         {Method::Volume, "Text9", "", TypeMismatch, "　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）",
-         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"},
-        {Method::Volume, "Text9", "0", DivisionByZero, "　　5.计算胶凝材料用量：", "未知错误，错误代码：11 请截图发送给作者修改！"},
-        {Method::Volume, "Text13", "0", Overflow, "　   和砂率公式 βs = Mso / (Mso + Mgo)", "数据计算范围出错。请截图发送给作者修改！"},
-        {Method::Volume, "Text6", "0", DivisionByZero, "　   和砂率公式 βs = Mso / (Mso + Mgo)",
-         "未知错误，错误代码：11 请截图发送给作者修改！"},
-        {Method::Volume, "Text7", "0", Overflow, "　　　砂用量　Mso＝0（kg）", "数据计算范围出错。请截图发送给作者修改！"},
-        {Method::Volume, "Text3", "", SubscriptOutOfRange,
-         "　　无混凝土强度统计资料时，按规程混凝土强度等级≤C20时，选取混凝土强度标准差 σ＝4.0 (MPa)", "未知错误，错误代码：9 请截图发送给作者修改！"},
+         "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。", "0.5"},
+        // A sand ratio of 0 gives no sand, and the stone divides 0 by 0.
+        {Method::Volume, "Text7", "0", Overflow, "　　　砂用量　Mso＝0（kg）", "数据计算范围出错。请截图发送给作者修改！", "35"},
+        // A density too large for any calculation.
+        {Method::Volume, "Text14", "1e999", Overflow, "　   和砂率公式 βs = Mso / (Mso + Mgo)",
+         "数据计算范围出错。请截图发送给作者修改！", "2600"},
     };
     for (const Case& k : cases) {
         Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
@@ -284,13 +282,146 @@ TEST(MixCalculation, ErrorsStopTheReportWithTheirBox)
         EXPECT_EQ(c.sinks.boxes[0].title, "错误提示");
         EXPECT_TRUE(c.sinks.boxes[0].critical);
         EXPECT_EQ(c.results(), before) << k.field << "=" << k.text;
-        // The window stays usable: mend the field and calculate again.
-        c.type(k.field, c.form.method() == Method::Mass ? (std::string(k.field) == "Text6" ? "2400" : "0.6")
-                                                        : std::string(k.field) == "Text9" ? "0.5"
-                                                        : std::string(k.field) == "Text7" ? "35"
-                                                        : std::string(k.field) == "Text3" ? "5"
-                                                                                          : "2900");
+        c.type(k.field, k.mended);
         EXPECT_FALSE(c.calculate()) << k.field;
+        EXPECT_EQ(c.results(), before) << k.field;
+    }
+}
+
+// Values no concrete can have are refused before the first report line, in
+// the "错误提示" box that names the field by its label; the results on the
+// screen stay as they were.
+TEST(MixCalculation, InputsNoConcreteCanHaveAreRefusedBeforeTheReport)
+{
+    struct Case {
+        Method method;
+        FieldId field;
+        const char* text;
+        const char* box;
+    };
+    const char* const positive = "必须大于 0，请重新填写。";
+    const char* const below1000 = "必须是大于 0、小于 1000 的数，请重新填写。";
+    const char* const percent = "必须在 0 到 100 之间，请重新填写。";
+    using enum FieldId;
+    const Case cases[] = {
+        {Method::Mass, Text6, "0", "“砼假定质量kg/m3”"},
+        {Method::Mass, Text6, "-2400", "“砼假定质量kg/m3”"},
+        {Method::Mass, Text10, "-1", "“用水量kg”"},
+        {Method::Mass, Text10, "0", "“用水量kg”"},
+        {Method::Mass, Text9, "0", "“水胶比”"},   // was 187 / 0: error 11 after half a report
+        {Method::Mass, Text7, "-1", "“砂率 %”"},
+        {Method::Mass, Text7, "100.5", "“砂率 %”"},
+        {Method::Mass, Text7, "1e999", "“砂率 %”"},
+        {Method::Mass, Text1, "-5", "“坍落度mm”"},
+        {Method::Mass, Text3, "1e999", "“砼强度标准差MPa”"},   // 30+1.645*1e999 read token by token
+        {Method::Mass, Text3, "1000", "“砼强度标准差MPa”"},
+        {Method::Mass, Text3, "0", "“砼强度标准差MPa”"},
+        {Method::Mass, Text3, "abc", "“砼强度标准差MPa”"},
+        {Method::Mass, Text4, "-27.3", "“胶凝材料强度MPa”"},
+        {Method::Mass, Text5, "1e400", "“实测水泥强度MPa”"},
+        {Method::Volume, Text14, "0", "“砂表观密度kg/m3”"},
+        {Method::Volume, Text6, "-1", "“水泥密度kg/m3”"},   // was sand 287 474 kg
+        {Method::Volume, Text6, "0", "“水泥密度kg/m3”"},
+        {Method::Volume, Text8, "0", "“粉煤灰表观密度kg/m3”"},
+        {Method::Volume, Text13, "0", "“矿渣粉表观密度kg/m3”"},   // was 0 / 0 with no slag
+        {Method::Volume, Text11, "-2700", "“石料表观密度kg/m3”"},
+        {Method::Volume, Text12, "0", "“水密度kg/m3”"},
+        {Method::Volume, Text15, "101", "“砼含气量α%”"},
+        {Method::Volume, Text15, "-1", "“砼含气量α%”"},
+        {Method::Volume, Text3, "", "“砼强度标准差MPa”"},   // was "15+1.645*": error 9
+        {Method::Volume, Text9, "-0.5", "“水胶比”"},
+    };
+    for (const Case& k : cases) {
+        const std::string what = std::string(nameOf(k.field)) + "=" + k.text;
+        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        EXPECT_FALSE(c.calculate());
+        const std::vector<std::string> before = c.results();
+        c.sinks.document.clear();
+        c.form.setFieldText(k.field, k.text);
+        const auto error = c.calculate();
+        ASSERT_TRUE(error) << what;
+        EXPECT_EQ(error->code(), InvalidInput) << what;
+        EXPECT_EQ(c.sinks.document, "") << what;
+        ASSERT_EQ(c.sinks.boxes.size(), 1u) << what;
+        const std::string& box = c.sinks.boxes[0].text;
+        EXPECT_EQ(box.rfind(k.box, 0), 0u) << what << ": " << box;
+        const std::string& rule = k.field == Text7 || k.field == Text15                   ? percent
+                                  : k.field == Text3 || k.field == Text4 || k.field == Text5 ? below1000
+                                  : k.field == Text1                                      ? "不能小于 0，请重新填写。"
+                                                                                          : positive;
+        EXPECT_EQ(box, k.box + rule) << what;
+        EXPECT_EQ(errorBoxText(*error), box);
+        EXPECT_EQ(c.sinks.boxes[0].title, "错误提示");
+        EXPECT_TRUE(c.sinks.boxes[0].critical);
+        EXPECT_EQ(c.results(), before) << what;
+    }
+}
+
+TEST(MixCalculation, TheEdgesOfWhatIsAllowedStillCalculate)
+{
+    struct Case {
+        Method method;
+        FieldId field;
+        const char* text;
+    };
+    using enum FieldId;
+    const Case cases[] = {
+        {Method::Mass, Text7, "0"},   {Method::Mass, Text7, "100"},   {Method::Mass, Text1, "0"},
+        {Method::Mass, Text5, "999"}, {Method::Volume, Text15, "0"}, {Method::Volume, Text4, "0.01"},
+    };
+    for (const Case& k : cases) {
+        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        c.form.setFieldText(k.field, k.text);
+        EXPECT_FALSE(c.calculate()) << nameOf(k.field) << "=" << k.text;
+        EXPECT_TRUE(c.sinks.boxes.empty()) << nameOf(k.field) << "=" << k.text;
+    }
+    // From C60 up sigma is not used, so whatever its field holds is no error.
+    Calculator high = massExample();
+    high.pick("Combo1", "60");
+    high.form.setFieldText(FieldId::Text3, "abc");
+    EXPECT_FALSE(high.calculate());
+}
+
+// A mass that comes out negative stops the report before the line that would
+// show it, with a box that names it; the results keep their old texts.
+TEST(MixCalculation, ANegativeMassStopsBeforeItIsShown)
+{
+    struct Case {
+        Method method;
+        void (*change)(MixDesignForm&);
+        const char* lastLine;
+        const char* box;
+    };
+    const Case cases[] = {
+        // Mcp 400 − Mco 249.34 − Mf 62.33 − Mk 0 − Mwo 187 = −98.67
+        {Method::Mass, [](MixDesignForm& f) { f.setFieldText(FieldId::Text6, "400"); },
+         "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
+         "计算出的砂石用量（Mso＋Mgo）为负数（-98.67kg），配合比不成立。请检查填写的参数。"},
+        // 150 % fly ash typed into the list: Mf = 311.67 × 150 / 100 = 467.505 → 467.51,
+        // Mco = 311.67 − 467.51 = −155.84
+        {Method::Mass, [](MixDesignForm& f) { f.setListText(ListId::Combo2, "150"); },
+         "　　粒化高炉矿渣粉用量 Mk＝Mbo×粒化高炉矿渣粉掺量βk＝0（kg）",
+         "计算出的水泥用量 Mco为负数（-155.84kg），配合比不成立。请检查填写的参数。"},
+        // ρc 100: V = 1 − 288/100 − 72/2400 − 0 − 180/1000 − 0.01 = −2.1, so
+        // Mso = −2.1 × 2600 × 0.35 × 2700 / (945 + 2600 − 910) = −1958.14 → −1958
+        {Method::Volume, [](MixDesignForm& f) { f.setFieldText(FieldId::Text6, "100"); },
+         "　   和砂率公式 βs = Mso / (Mso + Mgo)",
+         "计算出的砂用量 Mso为负数（-1958kg），配合比不成立。请检查填写的参数。"},
+    };
+    for (const Case& k : cases) {
+        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        EXPECT_FALSE(c.calculate());
+        const std::vector<std::string> before = c.results();
+        c.sinks.document.clear();
+        k.change(c.form);
+        const auto error = c.calculate();
+        ASSERT_TRUE(error) << k.box;
+        EXPECT_EQ(error->code(), InvalidInput);
+        EXPECT_EQ(c.sinks.lines().back(), k.lastLine);
+        ASSERT_EQ(c.sinks.boxes.size(), 1u);
+        EXPECT_EQ(c.sinks.boxes[0].text, k.box);
+        EXPECT_TRUE(c.sinks.boxes[0].critical);
+        EXPECT_EQ(c.results(), before);
     }
 }
 

@@ -35,10 +35,11 @@ struct LoadedForm {
     // Sets the form's W/B working value the way a user can: through a calculation.
     void useWaterBinderRatio(const std::string& wb)
     {
-        form.setFieldText("Text9", wb);
-        form.setFieldText("Text10", "187");
-        RecordingSinks ignored;
-        form.calculate(ignored, ignored);
+        form.setFieldText(FieldId::Text9, wb);
+        form.setFieldText(FieldId::Text10, "187");
+        RecordingSinks report;
+        EXPECT_FALSE(form.calculate(report, report)) << wb;
+        EXPECT_EQ(form.working().wb, std::stod(wb));
     }
 
     MixDesignForm form;
@@ -297,6 +298,7 @@ TEST(MixDesignForm, HandlerErrorsAreReportedAndKeepTheWindowUsable)
 {
     LoadedForm f(Method::Mass);
     f.form.setFieldText("Text1", "abc");
+    f.form.setFieldText("Text7", "50");
     const auto error = f.form.select("Combo4", 2, f.sinks);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), TypeMismatch);
@@ -304,8 +306,10 @@ TEST(MixDesignForm, HandlerErrorsAreReportedAndKeepTheWindowUsable)
     EXPECT_EQ(f.sinks.boxes[0].text, "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。");
     EXPECT_EQ(f.sinks.boxes[0].title, "错误提示");
     EXPECT_TRUE(f.sinks.boxes[0].critical);
-    // The sand ratio ran before the water failed and keeps its new value.
+    // The selection stays, and the sand ratio ran before the water failed and
+    // keeps its new value: W/B 0.97, 20 mm, fine sand, crushed stone gives 38.
     EXPECT_EQ(f.text("Combo4"), "20");
+    EXPECT_EQ(f.text("Text7"), "38");
     f.form.setFieldText("Text1", "42");
     EXPECT_FALSE(f.form.select("Combo4", 2, f.sinks));
 
@@ -314,6 +318,66 @@ TEST(MixDesignForm, HandlerErrorsAreReportedAndKeepTheWindowUsable)
     ASSERT_TRUE(sigmaError);
     EXPECT_EQ(sigmaError->code(), SubscriptOutOfRange);
     EXPECT_EQ(f.sinks.boxes.back().text, "未知错误，错误代码：9 请截图发送给作者修改！");
+}
+
+TEST(MixDesignForm, ControlsByIdAndByName)
+{
+    // One table gives every id its name, and the names lead back to the ids.
+    for (std::size_t i = 0; i < kListCount; ++i) {
+        const auto id = static_cast<ListId>(i);
+        EXPECT_EQ(nameOf(id), "Combo" + std::to_string(i + 1));
+        EXPECT_EQ(listByName(nameOf(id)), id);
+    }
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const auto id = static_cast<FieldId>(i);
+        EXPECT_EQ(nameOf(id), "Text" + std::to_string(i + 1));
+        EXPECT_EQ(fieldByName(nameOf(id)), id);
+    }
+    static_assert(nameOf(FieldId::Text27) == "Text27" && !listByName("Text1"));
+
+    LoadedForm f(Method::Volume);
+    EXPECT_EQ(&f.form.list("Combo3"), &f.form.list(ListId::Combo3));
+    EXPECT_EQ(&f.form.field("Text14"), &f.form.field(FieldId::Text14));
+    EXPECT_TRUE(f.form.hasField(FieldId::Text27));
+    EXPECT_TRUE(f.form.hasField(FieldId::Text1));
+    EXPECT_FALSE(MixDesignForm(Method::Mass).hasField(FieldId::Text2));
+    EXPECT_TRUE(f.form.unknownNames().empty());
+    EXPECT_EQ(MixDesignForm::label(Method::Volume, FieldId::Text14), "砂表观密度kg/m3");
+    EXPECT_EQ(MixDesignForm::label(Method::Mass, FieldId::Text6), "砼假定质量kg/m3");
+    EXPECT_EQ(MixDesignForm::label(Method::Mass, ListId::Combo1), "混凝土设计强度MPa");
+
+    // A misspelt name ends nothing: blank controls, no change, a reported error.
+    const std::string before = f.form.field(FieldId::Text7).text;
+    EXPECT_EQ(f.form.list("Combo12").items.size(), 0u);
+    EXPECT_FALSE(f.form.list("Combo12").enabled);
+    EXPECT_EQ(f.form.field("Txet7").text, "");
+    EXPECT_EQ(f.form.field("Text22x").enabled, false);
+    f.form.setFieldText("Txet7", "50");
+    f.form.setListText("combo3", "卵石");
+    EXPECT_EQ(f.form.field(FieldId::Text7).text, before);
+    EXPECT_EQ(f.form.list(ListId::Combo3).text, "碎石");
+    const auto unknownList = f.form.select("Combo0", 0, f.sinks);
+    ASSERT_TRUE(unknownList);
+    EXPECT_EQ(unknownList->code(), SubscriptOutOfRange);
+    EXPECT_EQ(f.form.unknownNames(),
+              (std::vector<std::string>{"Combo12", "Combo12", "Txet7", "Text22x", "Txet7", "combo3", "Combo0"}));
+    // The mass window has no Text27: by name it is unknown too.
+    MixDesignForm mass(Method::Mass);
+    EXPECT_FALSE(mass.hasField("Text27"));
+    EXPECT_EQ(mass.field("Text27").text, "");
+    EXPECT_EQ(mass.unknownNames(), std::vector<std::string>{"Text27"});
+
+    // An item that is not in the list is a reported error too, by id or by name.
+    for (int index : {-1, 5, 100}) {
+        f.sinks.boxes.clear();
+        const auto error = f.form.select(ListId::Combo4, index, f.sinks);
+        ASSERT_TRUE(error) << index;
+        EXPECT_EQ(error->code(), SubscriptOutOfRange);
+        ASSERT_EQ(f.sinks.boxes.size(), 1u);
+        EXPECT_EQ(f.sinks.boxes[0].text, "未知错误，错误代码：9 请截图发送给作者修改！");
+        EXPECT_TRUE(f.form.select("Combo4", index, f.sinks));
+    }
+    EXPECT_EQ(f.form.list(ListId::Combo4).selected, 0);
 }
 
 TEST(MixDesignForm, SlumpKeyFilter)
