@@ -19,13 +19,4 @@ enum ExitStatus { ExitOk = 0, ExitCalculationError = 1, ExitUsage = 2 };
 // `args` are the arguments after the program name.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The mass and volume commands; `method` is "mass" or "volume".
-int runMixCommand(const std::string& method, const std::vector<std::string>& args, std::ostream& out,
-                  std::ostream& err);
-
-// A usage error: the message goes to the error stream and the exit status is 2.
-struct UsageError {
-    std::string message;
-};
-
 } // namespace quorvane::cli

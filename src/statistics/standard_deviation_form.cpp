@@ -33,24 +33,31 @@ void StandardDeviationForm::removeLast()
     count_ = std::to_string(entries_.size());
 }
 
-void StandardDeviationForm::compute(MessageSink& messages)
+bool StandardDeviationForm::compute(MessageSink& messages)
 {
     if (entries_.empty())
-        return;
+        return false;
     if (entries_.size() < 2) {
         messages.information(kTooFewGroupsText, kNoticeTitle);
-        return;
+        return false;
     }
     std::vector<double> values;
     values.reserve(entries_.size());
     for (const std::string& text : entries_)
         values.push_back(numtext::readStrict(text));
     const double sigma = sampleStandardDeviation(values);
-    if (!std::isfinite(sigma)) {
-        messages.information(kOutOfRangeText, kNoticeTitle);
-        return;
+    std::string shown;
+    try {
+        shown = numtext::general(numtext::roundHalfEven(sigma, 0));
+    } catch (const CalcError&) {
+        // inf or nan, or a value at the very top of the double range
     }
-    result_ = numtext::general(numtext::roundHalfEven(sigma, 0));
+    if (shown.empty()) {
+        messages.information(kOutOfRangeText, kNoticeTitle);
+        return false;
+    }
+    result_ = shown;
+    return true;
 }
 
 double sampleStandardDeviation(const std::vector<double>& values)

@@ -29,8 +29,10 @@ public:
     // "删除  >>": removes the last entry, whichever one is selected.
     void removeLast();
     // "计算标准差": the sample standard deviation, rounded to a whole number
-    // (halves to even). Fewer than two entries: a notice, and Text3 keeps its text.
-    void compute(MessageSink& messages);
+    // (halves to even). Whether a value was computed: with no entries nothing
+    // happens; with one, or strengths beyond the range of the calculation, a
+    // notice is shown; in each of these cases Text3 keeps its text.
+    bool compute(MessageSink& messages);
 
 private:
     std::vector<std::string> entries_;

@@ -1,12 +1,15 @@
-// quorvane-mix, run in-process: what it prints and how it exits.
+// quorvane-mix, run in-process: what it prints and how it exits. JSON output
+// is read with a JSON parser, never matched as text.
 
 #include "commands.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 
 using namespace quorvane::cli;
+using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -14,6 +17,16 @@ struct Outcome {
     int status;
     std::string out;
     std::string err;
+    Json json() const
+    {
+        Json parsed;
+        try {
+            parsed = Json::parse(out);
+        } catch (const Json::parse_error& e) {
+            ADD_FAILURE() << "not JSON: " << e.what() << "\n" << out;
+        }
+        return parsed;
+    }
 };
 
 Outcome run(std::vector<std::string> args)
@@ -28,29 +41,58 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+std::vector<std::string> keysOf(const Json& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items())
+        keys.push_back(key);
+    return keys;
+}
+
 TEST(CommandLine, WorkedExamplesAsJson)
 {
     struct Case {
         std::vector<std::string> args;
-        std::vector<std::string> fields;
+        std::vector<std::pair<const char*, const char*>> fields;
+        std::vector<std::string> order;   // the window's order of lists and fields
+    };
+    const std::vector<std::string> lists = {"Combo1", "Combo11", "Combo2", "Combo3", "Combo4", "Combo5",
+                                            "Combo6", "Combo7", "Combo8", "Combo9", "Combo10"};
+    auto withFields = [&lists](std::vector<std::string> fields) {
+        std::vector<std::string> all = lists;
+        all.insert(all.end(), fields.begin(), fields.end());
+        return all;
     };
     const Case cases[] = {
         {{"mass", "--flyash", "20", "--wb", "0.6", "--water", "187", "--sand-ratio", "38", "--json"},
-         {R"("Text11": "249")", R"("Text12": "62")", R"("Text13": "0")", R"("Text14": "723")", R"("Text15": "1178")",
-          R"("Text16": "187")", R"("Text17": "1")", R"("Text18": "0.2")", R"("Text19": "0")", R"("Text20": "2.9")",
-          R"("Text21": "4.7")", R"("Text22": "0.7")"}},
-        {{"volume", "--flyash", "20", "--wb", "0.5", "--water", "180", "--sand-ratio", "35", "--json"},
-         {R"("Text27": "288")", R"("Text26": "72")", R"("Text25": "0")", R"("Text24": "653")", R"("Text23": "1213")",
-          R"("Text16": "180")", R"("Text20": "2.3")", R"("Text21": "4.2")", R"("Text22": "0.6")"}},
+         {{"Text11", "249"}, {"Text12", "62"}, {"Text13", "0"}, {"Text14", "723"}, {"Text15", "1178"},
+          {"Text16", "187"}, {"Text17", "1"}, {"Text18", "0.2"}, {"Text19", "0"}, {"Text20", "2.9"},
+          {"Text21", "4.7"}, {"Text22", "0.7"}},
+         withFields({"Text1", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9", "Text10", "Text11",
+                     "Text12", "Text13", "Text14", "Text15", "Text16", "Text17", "Text18", "Text19", "Text20",
+                     "Text21", "Text22"})},
+        // The same with --opt=value.
+        {{"volume", "--flyash=20", "--wb=0.5", "--water=180", "--sand-ratio=35", "--json"},
+         {{"Text27", "288"}, {"Text26", "72"}, {"Text25", "0"}, {"Text24", "653"}, {"Text23", "1213"},
+          {"Text16", "180"}, {"Text17", "1"}, {"Text18", "0.2"}, {"Text19", "0"}, {"Text20", "2.3"},
+          {"Text21", "4.2"}, {"Text22", "0.6"}},
+         withFields({"Text1", "Text3", "Text4", "Text5", "Text2", "Text6", "Text12", "Text8", "Text13", "Text14",
+                     "Text11", "Text7", "Text9", "Text10", "Text15", "Text27", "Text26", "Text25", "Text24",
+                     "Text23", "Text16", "Text17", "Text18", "Text19", "Text20", "Text21", "Text22"})},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        for (const std::string& field : c.fields)
-            EXPECT_TRUE(contains(r.out, field)) << field << "\n" << r.out;
-        EXPECT_TRUE(contains(r.out, R"("error": null)"));
-        EXPECT_TRUE(contains(r.out, R"("report": "\r\n——————————水泥混凝土配合比设计)"));
-        EXPECT_TRUE(contains(r.out, R"("Combo2": 4)"));
+        const Json json = r.json();
+        EXPECT_EQ(keysOf(json), (std::vector<std::string>{"fields", "selected", "report", "notices", "error"}));
+        for (const auto& [field, value] : c.fields)
+            EXPECT_EQ(json["fields"][field], value) << field;
+        EXPECT_EQ(keysOf(json["fields"]), c.order);
+        EXPECT_EQ(keysOf(json["selected"]), lists);
+        EXPECT_TRUE(json["error"].is_null());
+        EXPECT_EQ(json["report"].get<std::string>().rfind("\r\n——————————水泥混凝土配合比设计", 0), 0u);
+        EXPECT_EQ(json["selected"]["Combo2"], 4);
+        EXPECT_EQ(json["notices"], Json::array());
     }
 }
 
@@ -58,21 +100,31 @@ TEST(CommandLine, OptionsFillTheFormInOrder)
 {
     // Every list choice reaches the derived fields before the calculation.
     const Outcome r = run({"mass", "--grade", "30", "--stone", "pebble", "--size", "20", "--sand", "medium", "--slump",
-                       "42", "--water", "", "--cement-grade", "42.5", "--slag-grade", "S105", "--slag", "20", "--no-calc",
-                       "--json"});
+                           "42", "--water", "", "--cement-grade", "42.5", "--slag-grade", "S105", "--slag", "20",
+                           "--no-calc", "--json"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, R"("Text3": "5.0")"));
-    EXPECT_TRUE(contains(r.out, R"("Text5": "49.3")"));
-    EXPECT_TRUE(contains(r.out, R"("Text4": "51.76")"));   // 49.3 x 1 x (1 + 0.05), 51.765 to even
-    EXPECT_TRUE(contains(r.out, R"("Text10": "180")"));   // pebble, 20 mm, 42 mm
-    EXPECT_TRUE(contains(r.out, R"("Combo3": "卵石")"));
-    EXPECT_FALSE(contains(r.out, R"("report")"));
+    const Json json = r.json();
+    EXPECT_EQ(json["fields"]["Text3"], "5.0");
+    EXPECT_EQ(json["fields"]["Text5"], "49.3");
+    EXPECT_EQ(json["fields"]["Text4"], "51.76");    // 49.3 x 1 x (1 + 0.05), 51.765 to even
+    EXPECT_EQ(json["fields"]["Text10"], "180");     // pebble, 20 mm, 42 mm
+    EXPECT_EQ(json["fields"]["Combo3"], "卵石");
+    EXPECT_FALSE(json.contains("report"));
 
-    const Outcome sigma = run({"volume", "--sigma", "3.5", "--fb", "40", "--fce", "45", "--no-calc", "--json"});
-    EXPECT_TRUE(contains(sigma.out, R"("Text3": "3.5")"));
-    EXPECT_TRUE(contains(sigma.out, R"("Combo7": 1)"));
-    EXPECT_TRUE(contains(sigma.out, R"("Text4": "40")"));
-    EXPECT_TRUE(contains(sigma.out, R"("Text5": "45")"));
+    // An empty value after "=" is an empty text too: the water from the table.
+    const Json equals = run({"mass", "--stone=pebble", "--size=20", "--water=", "--no-calc", "--json"}).json();
+    EXPECT_EQ(equals["fields"]["Text10"], "180");
+
+    // The one helper for values with statistics: the list says so and the field holds the value.
+    const Json sigma = run({"volume", "--sigma", "3.5", "--fb", "40", "--fce", "45", "--no-calc", "--json"}).json();
+    EXPECT_EQ(sigma["fields"]["Text3"], "3.5");
+    EXPECT_EQ(sigma["selected"]["Combo7"], 1);
+    EXPECT_EQ(sigma["fields"]["Text4"], "40");
+    EXPECT_EQ(sigma["selected"]["Combo8"], 1);
+    EXPECT_EQ(sigma["fields"]["Text5"], "45");
+
+    // The last of repeated options counts.
+    EXPECT_EQ(run({"mass", "--wb", "0.4", "--wb", "0.55", "--no-calc", "--json"}).json()["fields"]["Text9"], "0.55");
 }
 
 TEST(CommandLine, AsLoadedShowsTheOpenedWindow)
@@ -88,16 +140,59 @@ TEST(CommandLine, ReportsCalculationErrorsWithTheirBoxText)
 {
     const Outcome r = run({"volume", "--wb", "", "--water", "180", "--sand-ratio", "35", "--json"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.out, R"("error": {"code": 13, "message": "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"})"));
-    EXPECT_TRUE(contains(r.out, "胶凝材料28d胶砂抗压强度"));   // the partial report stays
+    const Json json = r.json();
+    EXPECT_EQ(json["error"], (Json{{"code", 13}, {"message", "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。"}}));
+    EXPECT_TRUE(contains(json["report"], "胶凝材料28d胶砂抗压强度"));   // the partial report stays
 
     const Outcome notice = run({"mass", "--wb", "0.8", "--water", "187", "--json"});
     EXPECT_EQ(notice.status, 0);
-    EXPECT_TRUE(contains(notice.out, R"("notices": ["注意胶凝材料用量小于 250 Kg 自动修正为250 Kg"])"));
+    EXPECT_EQ(notice.json()["notices"], Json::array({"注意胶凝材料用量小于 250 Kg 自动修正为250 Kg"}));
 
-    const Outcome text = run({"mass", "--wb", "0"});
+    const Outcome text = run({"volume", "--wb", "0.5", "--water", "180", "--sand-ratio", "0"});
     EXPECT_EQ(text.status, 1);
-    EXPECT_TRUE(contains(text.err, "未知错误，错误代码：11"));
+    EXPECT_TRUE(contains(text.err, "错误提示：数据计算范围出错。"));
+    EXPECT_FALSE(contains(text.out, "材料用量kg"));   // no results after a failed calculation
+}
+
+// Inputs that no concrete can have: exit 1, the box text naming the field,
+// no report and no results.
+TEST(CommandLine, RefusesInputsNoConcreteCanHave)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{"mass", "--sigma", "1e999"}, "砼强度标准差MPa"},
+        {{"mass", "--mass", "0"}, "砼假定质量kg/m3"},
+        {{"mass", "--water", "-1"}, "用水量kg"},
+        {{"mass", "--sand-ratio", "-1"}, "砂率 %"},
+        {{"mass", "--slump", "-10"}, "坍落度mm"},
+        {{"mass", "--wb", "0"}, "水胶比"},
+        {{"mass", "--fb", "1000"}, "胶凝材料强度MPa"},
+        {{"volume", "--rho-sand", "0"}, "砂表观密度kg/m3"},
+        {{"volume", "--rho-cement", "-1"}, "水泥密度kg/m3"},
+        {{"volume", "--air", "100.1"}, "砼含气量α%"},
+        {{"volume", "--fce", "0"}, "实测水泥强度MPa"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << c.label;
+        const Json json = r.json();
+        EXPECT_EQ(json["error"]["code"], 380) << c.label;
+        EXPECT_EQ(json["error"]["message"].get<std::string>().rfind(std::string("“") + c.label + "”", 0), 0u)
+            << json["error"];
+        EXPECT_EQ(json["report"], "") << c.label;
+        for (const char* result : {"Text16", "Text17", "Text22"})
+            EXPECT_EQ(json["fields"][result], "") << c.label;
+
+        const Outcome text = run(c.args);
+        EXPECT_EQ(text.status, 1);
+        EXPECT_TRUE(contains(text.err, std::string("错误提示：“") + c.label + "”")) << text.err;
+        EXPECT_FALSE(contains(text.out, "材料用量kg")) << c.label;
+    }
 }
 
 TEST(CommandLine, UsageErrors)
@@ -108,42 +203,115 @@ TEST(CommandLine, UsageErrors)
     };
     const Case cases[] = {
         {{}, "缺少命令"},
-        {{"design"}, "未知的命令"},
+        {{"bogus"}, "未知的命令：bogus"},
+        {{"--colour"}, "未知的选项：--colour"},
         {{"mass", "--grade", "33"}, "可选：15、20、25"},
         {{"mass", "--stone", "granite"}, "可选：碎石、卵石"},
         {{"mass", "--air", "2"}, "只用于体积法"},
+        {{"mass", "--air=2"}, "只用于体积法"},
         {{"volume", "--mass", "2400"}, "只用于质量法"},
-        {{"mass", "--wb"}, "需要一个值"},
-        {{"mass", "--colour", "red"}, "未知的选项"},
+        {{"mass", "--wb"}, "选项 --wb 需要一个值"},
+        {{"mass", "--colour", "red"}, "未知的选项：--colour"},
+        {{"mass", "extra"}, "多余的参数：extra"},
+        {{"mass", "--", "--wb"}, "多余的参数：--wb"},
         {{"mass", "--fce", "40", "--cement-grade", "42.5"}, "只能选一个"},
+        {{"mass", "--as-loaded", "--wb", "0.5"}, "不与填写选项同用"},
         {{"eval"}, "需要一个公式"},
+        {{"eval", "1", "2"}, "需要一个公式"},
+        // Arguments that are not UTF-8 text, overlong forms included.
+        {{"eval", "2\xC0\xAB" "3"}, "第 2 个参数不是有效的 UTF-8 文本（第 2 个字节无法读取）"},
+        {{"mass", "--slump", "4\xC0\xA2", "--json"}, "第 3 个参数不是有效的 UTF-8 文本"},
+        {{"eval", "7\xff"}, "UTF-8"},
+        {{"sd", "30", "\xED\xA0\x80"}, "UTF-8"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_TRUE(contains(r.err, c.message)) << c.message << "\n" << r.err;
     }
-    EXPECT_EQ(run({"--help"}).status, 0);
 }
 
-TEST(CommandLine, StandardDeviationAndEvaluate)
+TEST(CommandLine, HelpVersionAndTheEndOfOptions)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"mass", "--help"}, {"eval", "-h"}, {"sd", "--help", "30"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(r.out.rfind("用法：", 0), 0u) << r.out;
+        EXPECT_TRUE(contains(r.out, "退出码：0 成功，1 计算报告了错误，2 用法错误。"));
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_TRUE(contains(run({"--help"}).out, "quorvane-mix eval 公式"));
+    EXPECT_TRUE(contains(run({"volume", "-h"}).out, "--rho-cement"));
+
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quorvane-mix ", 0), 0u);
+    EXPECT_GT(version.out.size(), std::string("quorvane-mix \n").size());
+
+    // After "--" a leading minus is the formula's: the evaluator itself
+    // refuses a minus with no left operand (error 9), no usage error.
+    const Outcome minus = run({"eval", "--json", "--", "-5"});
+    EXPECT_EQ(minus.status, 1) << minus.err;
+    EXPECT_EQ(minus.json(), (Json{{"error", {{"code", 9}, {"message", "下标越界"}}}}));
+    EXPECT_EQ(run({"eval", "--", "0-5"}).out, "-5\n");
+    // An option name after "--" is the formula, not the option: text output,
+    // and the evaluator's own error for its leading minus.
+    const Outcome json = run({"eval", "--", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "");
+    EXPECT_EQ(json.err, "错误 9：下标越界\n");
+}
+
+TEST(CommandLine, StandardDeviation)
 {
     const Outcome sd = run({"sd", "30", "32", "abc", "34", "--json"});
     EXPECT_EQ(sd.status, 0);
-    EXPECT_EQ(sd.out, R"({"fields": {"Text2": "3", "Text3": "2"}, "list": ["30", "32", "34"], "notices": []})" "\n");
+    EXPECT_EQ(sd.json(), (Json{{"fields", {{"Text2", "3"}, {"Text3", "2"}}},
+                               {"list", {"30", "32", "34"}},
+                               {"notices", Json::array()},
+                               {"error", nullptr}}));
     EXPECT_TRUE(contains(sd.err, "abc"));
+    const Outcome text = run({"sd", "30", "32", "34"});
+    EXPECT_EQ(text.out, "混凝土强度试件组数 3\n混凝土强度标准差MPa 2\n");
 
-    const Outcome one = run({"sd", "30", "--json"});
-    EXPECT_TRUE(contains(one.out, "试件组数少于2组，无法计算标准差"));
+    // Too few values is a failed calculation: no standard deviation at all.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"sd", "30"}, {"sd", "abc"}, {"sd"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << args.size();
+        EXPECT_FALSE(contains(r.out, "标准差")) << r.out;
+        EXPECT_TRUE(contains(r.err, "提示：试件组数少于2组，无法计算标准差")) << r.err;
 
-    EXPECT_EQ(run({"eval", "30+1.645*5", "--json"}).out, "{\"result\": \"38.225\"}\n");
-    EXPECT_EQ(run({"eval", "7\xff", "--json"}).out, "{\"result\": \"7\"}\n");
-    const Outcome typed = run({"mass", "--slump", "4\xff\"2", "--no-calc", "--json"});
-    EXPECT_TRUE(contains(typed.out, "\"Text1\": \"4\xef\xbf\xbd\\\"2\"")) << typed.out;
+        std::vector<std::string> withJson = args;
+        withJson.push_back("--json");
+        const Outcome j = run(withJson);
+        EXPECT_EQ(j.status, 1);
+        const Json json = j.json();
+        EXPECT_FALSE(json["fields"].contains("Text3"));
+        EXPECT_EQ(json["error"], (Json{{"code", 380}, {"message", "试件组数少于2组，无法计算标准差"}}));
+    }
+
+    // Strengths whose deviation is beyond the range of the calculation.
+    const Outcome huge = run({"sd", "1e308", "-1e308", "--json"});
+    EXPECT_EQ(huge.status, 1);
+    EXPECT_EQ(huge.json()["error"]["message"], "试件强度超出计算范围，无法计算标准差");
+}
+
+TEST(CommandLine, Evaluate)
+{
+    EXPECT_EQ(run({"eval", "30+1.645*5", "--json"}).json(), (Json{{"result", "38.225"}}));
     EXPECT_EQ(run({"eval", "1/0"}).out, "除数为零\n");
     const Outcome bad = run({"eval", "2*-3", "--json"});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "{\"error\": {\"code\": 9, \"message\": \"下标越界\"}}\n");
+    EXPECT_EQ(bad.json(), (Json{{"error", {{"code", 9}, {"message", "下标越界"}}}}));
+
+    // The largest double, written out, then an integer division: an overflow, not 0.
+    const Outcome largest = run({"eval", "17976931348623157" + std::string(292, '0') + "\\1"});
+    EXPECT_EQ(largest.status, 1);
+    EXPECT_EQ(largest.out, "");
+    EXPECT_EQ(largest.err, "错误 6：溢出\n");
 }
 
 } // namespace

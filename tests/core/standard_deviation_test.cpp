@@ -35,7 +35,7 @@ TEST(StandardDeviation, ComputesTheRoundedSampleDeviation)
     for (const Case& c : cases) {
         StandardDeviationForm form = withEntries(c.values);
         RecordingSinks sinks;
-        form.compute(sinks);
+        EXPECT_TRUE(form.compute(sinks));
         EXPECT_EQ(form.count(), c.count);
         EXPECT_EQ(form.result(), c.sigma);
         EXPECT_TRUE(sinks.boxes.empty());
@@ -79,15 +79,15 @@ TEST(StandardDeviation, TooFewEntriesLeaveTheResult)
 {
     StandardDeviationForm empty;
     RecordingSinks sinks;
-    empty.compute(sinks);
+    EXPECT_FALSE(empty.compute(sinks));
     EXPECT_EQ(empty.result(), "0");
     EXPECT_TRUE(sinks.boxes.empty());
 
     StandardDeviationForm one = withEntries({"30", "32", "34"});
-    one.compute(sinks);
+    EXPECT_TRUE(one.compute(sinks));
     one.removeLast();
     one.removeLast();
-    one.compute(sinks);
+    EXPECT_FALSE(one.compute(sinks));
     EXPECT_EQ(one.result(), "2");
     ASSERT_EQ(sinks.boxes.size(), 1u);
     EXPECT_EQ(sinks.boxes[0].text, "试件组数少于2组，无法计算标准差");
@@ -95,7 +95,7 @@ TEST(StandardDeviation, TooFewEntriesLeaveTheResult)
     EXPECT_FALSE(sinks.boxes[0].critical);
 
     StandardDeviationForm huge = withEntries({"1e200", "-1e200"});
-    huge.compute(sinks);
+    EXPECT_FALSE(huge.compute(sinks));
     EXPECT_EQ(huge.result(), "0");
     EXPECT_EQ(sinks.boxes.back().text, kOutOfRangeText);
 }

@@ -1,0 +1,56 @@
+#pragma once
+// What one subcommand of quorvane-mix gives the program, and the helpers the
+// subcommands share.
+//
+// A subcommand lives in a file of its own that defines a function returning
+// its Subcommand (see subcommands.h). `define` declares the subcommand's
+// options and arguments on its own CLI11 parser and returns the Runner that
+// does the work once the whole command line has been read; the program
+// handles help, version, unknown options and usage errors for all of them.
+
+#include "commands.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace quorvane::cli {
+
+struct Io {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs the subcommand after parsing; returns the exit status.
+using Runner = std::function<int(const Io&)>;
+
+struct Subcommand {
+    std::string name;      // "mass"
+    std::string usage;     // what follows the name in the help: "[选项]", "公式"
+    std::string summary;   // one line for the program's help
+    std::string details;   // the options, for the help (may be shared by several subcommands)
+    std::function<Runner(CLI::App&)> define;
+};
+
+// A usage error: the message goes to the error stream and the exit status is 2.
+struct UsageError {
+    std::string message;
+};
+
+// Arguments the parser left over, "--" dropped: the first becomes a usage
+// error (an unknown option or a stray argument). `explain` may give a better
+// message for an option name ("--air" given to mass); it returns "" otherwise.
+void refuseLeftovers(const CLI::App& command,
+                     const std::function<std::string(const std::string&)>& explain = {});
+
+// Writes JSON on one line, or indented; bytes that are not UTF-8 become U+FFFD
+// so the output is always valid JSON.
+void writeJson(std::ostream& out, const nlohmann::ordered_json& value, bool indented);
+
+// {"code": ..., "message": ...}
+nlohmann::ordered_json errorJson(int code, const std::string& message);
+
+} // namespace quorvane::cli

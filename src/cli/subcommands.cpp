@@ -1,0 +1,10 @@
+#include "subcommands.h"
+
+namespace quorvane::cli {
+
+std::vector<Subcommand> allSubcommands()
+{
+    return {massCommand(), volumeCommand(), sdCommand(), evalCommand()};
+}
+
+} // namespace quorvane::cli

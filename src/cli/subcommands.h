@@ -1,0 +1,20 @@
+#pragma once
+// The subcommands of quorvane-mix, one file each. To add one: write
+// foo_command.cpp with `Subcommand fooCommand()`, declare it here, list it in
+// allSubcommands() (subcommands.cpp, in the order of the help) and add the
+// file to CMakeLists.txt.
+
+#include "subcommand.h"
+
+#include <vector>
+
+namespace quorvane::cli {
+
+Subcommand massCommand();     // mix_command.cpp
+Subcommand volumeCommand();   // mix_command.cpp
+Subcommand sdCommand();       // sd_command.cpp
+Subcommand evalCommand();     // eval_command.cpp
+
+std::vector<Subcommand> allSubcommands();
+
+} // namespace quorvane::cli
