@@ -1,0 +1,301 @@
+// Design files and the JSON result: the key names, defaults for missing keys,
+// refusal of anything unknown, and a write-read round trip.
+
+#include "design.h"
+#include "design_file.h"
+#include "design_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace quorvane::design {
+namespace {
+
+using test::designed;
+
+DesignInput designB()
+{
+    DesignInput in;
+    in.exposure = Exposure::IIa;
+    in.cement.fce = 48.6;
+    in.flyAsh = {FlyAshClass::II, 20};
+    in.slag = {SlagGrade::S95, 20};
+    in.admixture = {25, 1.8};
+    return in;
+}
+
+// Every field away from its default.
+DesignInput everythingChanged()
+{
+    DesignInput in;
+    in.grade = 47.5;
+    in.slump = 95;
+    in.structure = Structure::Prestressed;
+    in.exposure = Exposure::IIIb;
+    in.coldAirEntrained = true;
+    in.sigma = 3.25;
+    in.cement = {CementType::PI_PII, 52.5, 48.65};
+    in.flyAsh = {FlyAshClass::I, 12.5};
+    in.slag = {SlagGrade::S105, 7};
+    in.stone = {StoneType::Pebble, 31.5};
+    in.sand = SandType::Coarse;
+    in.admixture = {18, 0.9};
+    in.method = Method::Volume;
+    in.assumedDensity = 2450;
+    in.densities = {3100, 2200, 2880, 2650, 2710, 998.2};
+    in.air = 2.5;
+    in.overrides = {41.1, 0.43, 172, 37, 0.81, 1.03};
+    return in;
+}
+
+TEST(DesignFile, WritingThenReadingGivesTheSameInput)
+{
+    for (const DesignInput& in : {DesignInput{}, designB(), everythingChanged()}) {
+        const std::string text = writeDesignJson(in);
+        const DesignFileReading back = readDesignJson(text);
+        ASSERT_TRUE(back.ok()) << back.error;
+        EXPECT_EQ(*back.input, in);
+        EXPECT_EQ(text.back(), '\n');
+    }
+}
+
+TEST(DesignFile, WritesChineseValuesAsUtf8Text)
+{
+    const std::string text = writeDesignJson(designB());
+    for (const char* part : {"\"exposure\": \"二a\"", "\"type\": \"碎石\"", "\"sand\": \"中砂\"", "\"class\": \"Ⅱ\"",
+                             "\"type\": \"P·O\"", "\"grade\": 30,", "\"grade\": 42.5,", "\"fce\": 48.6",
+                             "\"format\": \"quorvane-mix-design\"", "\"version\": 1,", "\"sigma\": null"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find("\\u"), std::string::npos);
+}
+
+TEST(DesignFile, KeysComeInTheFileOrder)
+{
+    const auto j = designToJson(DesignInput{});
+    std::vector<std::string> keys;
+    for (const auto& item : j.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "grade", "slump", "structure", "exposure",
+                                              "cold_air_entrained", "sigma", "cement", "fly_ash", "slag", "stone",
+                                              "sand", "admixture", "method", "assumed_density", "densities", "air",
+                                              "overrides"}));
+}
+
+TEST(DesignFile, ReadsTheDocumentedExample)
+{
+    const DesignFileReading r = readDesignJson(R"({"format": "quorvane-mix-design", "version": 1,
+ "grade": 30, "slump": 180, "structure": "reinforced", "exposure": "二a", "cold_air_entrained": false,
+ "sigma": null,
+ "cement": {"type": "P·O", "grade": 42.5, "fce": 48.6},
+ "fly_ash": {"class": "Ⅱ", "percent": 20}, "slag": {"grade": "S95", "percent": 20},
+ "stone": {"type": "碎石", "max_size": 20}, "sand": "中砂",
+ "admixture": {"water_reduction": 25, "dosage": 1.8},
+ "method": "mass", "assumed_density": 2400,
+ "densities": {"cement": 2900, "fly_ash": 2400, "slag": 2900, "sand": 2600, "stone": 2700, "water": 1000}, "air": 1,
+ "overrides": {"fb": null, "wb": null, "water": null, "sand_ratio": null, "gamma_f": null, "gamma_s": null}})");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(*r.input, designB());
+}
+
+TEST(DesignFile, MissingKeysTakeTheirDefaults)
+{
+    DesignFileReading r = readDesignJson(R"({"format": "quorvane-mix-design", "version": 1})");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(*r.input, DesignInput{});
+
+    r = readDesignJson("\xEF\xBB\xBF" R"({"version": 1, "format": "quorvane-mix-design", "cement": {"fce": 50},
+        "overrides": {"wb": 0.5}, "exposure": "三a"})");
+    ASSERT_TRUE(r.ok()) << r.error;
+    DesignInput expected;
+    expected.cement.fce = 50;
+    expected.overrides.wb = 0.5;
+    expected.exposure = Exposure::IIIa;
+    EXPECT_EQ(*r.input, expected);
+}
+
+struct RefusedCase {
+    const char* what;
+    const char* body;      // the keys after format and version
+    const char* message;
+};
+
+class RefusedFile : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFile, NamesTheKey)
+{
+    const std::string text =
+        std::string(R"({"format": "quorvane-mix-design", "version": 1)") + GetParam().body + "}";
+    const DesignFileReading r = readDesignJson(text);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile, ::testing::Values(
+    RefusedCase{"unknown", R"(, "strength": 30)", "设计文件中有不认识的键 “strength”。"},
+    RefusedCase{"unknown_nested", R"(, "cement": {"type": "P·O", "strength": 42.5})",
+                "设计文件中有不认识的键 “cement.strength”。"},
+    RefusedCase{"text_number", R"(, "grade": "30")", "设计文件中 “grade” 的类型不对，应为数字。"},
+    RefusedCase{"null_number", R"(, "slump": null)", "设计文件中 “slump” 的类型不对，应为数字。"},
+    RefusedCase{"bool", R"(, "cold_air_entrained": 1)", "设计文件中 “cold_air_entrained” 的类型不对，应为true 或 false。"},
+    RefusedCase{"object", R"(, "cement": "P·O")", "设计文件中 “cement” 的类型不对，应为对象 {…}。"},
+    RefusedCase{"null_object", R"(, "overrides": null)", "设计文件中 “overrides” 的类型不对，应为对象 {…}。"},
+    RefusedCase{"optional", R"(, "overrides": {"wb": "0.5"})", "设计文件中 “overrides.wb” 的类型不对，应为数字或 null。"},
+    RefusedCase{"choice_type", R"(, "exposure": 2)",
+                "设计文件中 “exposure” 的类型不对，应为文字（一、二a、二b、三a、三b 或 null）。"},
+    RefusedCase{"choice", R"(, "structure": "steel")",
+                "设计文件中 “structure” 的值 “steel” 不可用，应为 plain、reinforced 或 prestressed。"},
+    RefusedCase{"sand", R"(, "sand": "特细砂")", "设计文件中 “sand” 的值 “特细砂” 不可用，应为 细砂、中砂 或 粗砂。"},
+    RefusedCase{"stone", R"(, "stone": {"type": "碎 石"})", "设计文件中 “stone.type” 的值 “碎 石” 不可用，应为 碎石 或 卵石。"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct HeaderCase {
+    const char* what;
+    const char* text;
+    const char* message;
+};
+
+class RefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(RefusedHeader, IsRefusedBeforeAnythingElse)
+{
+    const DesignFileReading r = readDesignJson(GetParam().text);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedHeader, ::testing::Values(
+    HeaderCase{"newer", R"({"format": "quorvane-mix-design", "version": 2, "new_key": 1})",
+               "设计文件的版本 2 比本程序新，本程序只能读取版本 1。"},
+    HeaderCase{"zero", R"({"format": "quorvane-mix-design", "version": 0})", "设计文件的版本号 0 无效。"},
+    HeaderCase{"no_version", R"({"format": "quorvane-mix-design"})",
+               "设计文件缺少有效的版本号 “version”（应为整数 1）。"},
+    HeaderCase{"text_version", R"({"format": "quorvane-mix-design", "version": "1"})",
+               "设计文件缺少有效的版本号 “version”（应为整数 1）。"},
+    HeaderCase{"other_format", R"({"format": "quorvane-report", "version": 1})",
+               "不是配合比设计文件：“format” 应为 “quorvane-mix-design”。"},
+    HeaderCase{"no_format", R"({"version": 1, "grade": 30})", "不是配合比设计文件：“format” 应为 “quorvane-mix-design”。"},
+    HeaderCase{"array", R"([1, 2])", "设计文件的内容应为一个 JSON 对象。"},
+    HeaderCase{"empty", "", "设计文件不是有效的 UTF-8 JSON 文本（第 1 字节附近）。"},
+    HeaderCase{"broken", R"({"format": "quorvane-mix-design", "version": 1,)",
+               "设计文件不是有效的 UTF-8 JSON 文本（第 48 字节附近）。"},
+    HeaderCase{"bad_utf8", "{\"format\": \"quorvane-mix-design\", \"version\": 1, \"sand\": \"\xD6\xD0\xC9\xB0\"}",
+               "设计文件不是有效的 UTF-8 JSON 文本（第 59 字节附近）。"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+class DesignFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() / ("design_file_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(DesignFileOnDisk, SavesAndOpens)
+{
+    const auto path = dir_ / "设计 C30.qvmix";
+    ASSERT_EQ(writeDesignFile(path, everythingChanged()), std::nullopt);
+    const DesignFileReading r = readDesignFile(path);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(*r.input, everythingChanged());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(DesignFileOnDisk, AFailedSaveKeepsTheOldFile)
+{
+    const auto path = dir_ / "a.qvmix";
+    ASSERT_EQ(writeDesignFile(path, designB()), std::nullopt);
+    // A directory where the temporary file would go makes the save fail.
+    std::filesystem::create_directory(dir_ / "a.qvmix.saving");
+    const auto error = writeDesignFile(path, everythingChanged());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("a.qvmix"), std::string::npos);
+    const DesignFileReading r = readDesignFile(path);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r.input, designB());
+}
+
+TEST_F(DesignFileOnDisk, AMissingFileIsNamed)
+{
+    const DesignFileReading r = readDesignFile(dir_ / "none.qvmix");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("none.qvmix"), std::string::npos);
+    EXPECT_FALSE(readDesignFile(dir_).ok());
+}
+
+TEST(ResultJson, HasTheDocumentedKeysInOrder)
+{
+    const auto j = resultToJson(designed(designB()));
+    const auto keysOf = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> keys;
+        for (const auto& item : object.items())
+            keys.push_back(item.key());
+        return keys;
+    };
+    EXPECT_EQ(keysOf(j), (std::vector<std::string>{"input", "steps", "result", "checks"}));
+    EXPECT_EQ(j["input"], designToJson(designB()));
+    EXPECT_EQ(keysOf(j["result"]),
+              (std::vector<std::string>{"fcu0", "fce", "gamma_f", "gamma_s", "fb", "wb_calculated", "wb", "water",
+                                        "binder", "wb_effective", "cement", "fly_ash", "slag", "admixture",
+                                        "sand_ratio", "sand", "stone", "density", "ratio"}));
+    EXPECT_EQ(keysOf(j["steps"][0]), (std::vector<std::string>{"symbol", "formula", "value", "clause"}));
+    EXPECT_EQ(keysOf(j["checks"][0]), (std::vector<std::string>{"id", "clause", "text", "limit", "value", "state"}));
+
+    const auto& result = j["result"];
+    EXPECT_EQ(result["fcu0"], 38.2);
+    EXPECT_EQ(result["fb"], 41.3);
+    EXPECT_EQ(result["wb_calculated"], 0.51);
+    EXPECT_EQ(result["wb"], 0.51);
+    EXPECT_EQ(result["wb_effective"], 0.51);
+    EXPECT_EQ(result["water"], 178);
+    EXPECT_EQ(result["binder"], 349);
+    EXPECT_EQ(result["cement"], 209);
+    EXPECT_EQ(result["admixture"], 6.28);
+    EXPECT_EQ(result["sand_ratio"], 41);
+    EXPECT_EQ(result["density"], 2400);
+    EXPECT_EQ(result["ratio"], nlohmann::ordered_json::parse("[1, 0.33, 0.33, 3.67, 5.29, 0.85]"));
+    EXPECT_EQ(j["steps"][1]["symbol"], "fcu,0");
+    EXPECT_EQ(j["steps"][1]["value"], "38.2 MPa");
+    EXPECT_EQ(j["checks"][0]["id"], "max_wb");
+    EXPECT_EQ(j["checks"][0]["state"], "pass");
+
+    const std::string text = resultJsonText(designed(designB()));
+    EXPECT_EQ(nlohmann::ordered_json::parse(text), j);
+}
+
+TEST(ResultJson, StatesAreSpelledForOtherPrograms)
+{
+    DesignInput in;
+    in.grade = 20;
+    in.exposure = Exposure::IIIb;   // C40 at least: a failed check
+    const auto j = resultToJson(designed(in));
+    std::map<std::string, std::string> states;
+    for (const auto& c : j["checks"])
+        states[c["id"]] = c["state"];
+    EXPECT_EQ(states["min_grade"], "fail");
+    EXPECT_EQ(states["max_wb"], "pass");
+    EXPECT_EQ(states["chloride"], "note");
+}
+
+TEST(ResultJson, RefusedFieldsAreListed)
+{
+    const DesignOutcome out = design([] {
+        DesignInput in;
+        in.grade = 5;
+        return in;
+    }());
+    const auto j = errorsToJson(out.errors);
+    ASSERT_EQ(j["errors"].size(), 1u);
+    EXPECT_EQ(j["errors"][0]["field"], "grade");
+    EXPECT_EQ(j["errors"][0]["message"], "设计强度等级 fcu,k 应在 15～100 MPa 之间。");
+}
+
+} // namespace
+} // namespace quorvane::design
