@@ -177,9 +177,8 @@ private:
             return;
         }
         if (in_.sigma) {
-            const double floor = in_.grade <= tables::kSigmaFloorGradeLimit ? tables::kSigmaFloorLow
-                                                                             : tables::kSigmaFloorHigh;
-            r_.sigma = std::max(*in_.sigma, floor);
+            const double floor = tables::sigmaRecordFloor(in_.grade);
+            r_.sigma = tables::sigmaFromRecords(in_.grade, *in_.sigma);
             std::string formula = "统计值 " + num(*in_.sigma) + " MPa";
             if (*in_.sigma < floor)
                 formula += "，小于 " + num(floor, 1) + " MPa，取 " + num(floor, 1) + " MPa";

@@ -74,17 +74,26 @@ constexpr std::array<NumberField, 22> kNumberFields = {{
 // The most binder the two mineral admixtures may take together, %.
 constexpr double kMaxMineralTotal = 90;
 
+// The label followed by the message text: a space after a symbol
+// ("水胶比 W/B 应在"), none after a Chinese character ("坍落度应在").
+std::string labelled(std::string_view label, std::string_view text)
+{
+    const bool cjk = label.size() >= 3 && static_cast<unsigned char>(label[label.size() - 3]) >= 0xE4
+                     && static_cast<unsigned char>(label[label.size() - 3]) <= 0xE9;
+    return std::string(label) + (cjk ? "" : " ") + std::string(text);
+}
+
 std::string rangeText(const NumberField& f)
 {
     std::string text = numtext::general(f.min) + "～" + numtext::general(f.max);
     if (!f.unit.empty())
-        text += "（" + std::string(f.unit) + "）";
+        text += " " + std::string(f.unit);
     return text;
 }
 
 FieldError outOfRange(const NumberField& f)
 {
-    return {std::string(f.id), std::string(f.label) + " 应在 " + rangeText(f) + " 之间。"};
+    return {std::string(f.id), labelled(f.label, "应在 " + rangeText(f) + " 之间。")};
 }
 
 // Checks one value of the struct against its field.
@@ -92,7 +101,7 @@ void checkValue(std::string_view id, double value, std::vector<FieldError>& erro
 {
     const NumberField& f = *numberField(id);
     if (!std::isfinite(value)) {
-        errors.push_back({std::string(f.id), std::string(f.label) + " 应为数字，允许 " + rangeText(f) + "。"});
+        errors.push_back({std::string(f.id), labelled(f.label, "应为数字（" + rangeText(f) + "）。")});
         return;
     }
     if (value < f.min || value > f.max)
@@ -110,7 +119,7 @@ void checkChoice(Enum value, const std::array<std::string_view, N>& names, std::
                  std::string_view label, std::vector<FieldError>& errors)
 {
     if (static_cast<std::size_t>(value) >= names.size())
-        errors.push_back({std::string(id), std::string(label) + " 不是可选的值。"});
+        errors.push_back({std::string(id), std::string(label) + "不是可选的值。"});
 }
 
 std::string listText(std::span<const double> values, std::string_view unit)
@@ -209,7 +218,7 @@ FieldReading readField(std::string_view id, std::string_view text)
         if (f->optional)
             return {};
         return {std::nullopt,
-                FieldError{std::string(f->id), std::string(f->label) + " 不能为空，允许 " + rangeText(*f) + "。"}};
+                FieldError{std::string(f->id), labelled(f->label, "不能为空（" + rangeText(*f) + "）。")}};
     }
     double value = 0;
     try {
@@ -219,7 +228,7 @@ FieldReading readField(std::string_view id, std::string_view text)
     }
     if (!std::isfinite(value))
         return {std::nullopt,
-                FieldError{std::string(f->id), std::string(f->label) + " 应为数字，允许 " + rangeText(*f) + "。"}};
+                FieldError{std::string(f->id), labelled(f->label, "应为数字（" + rangeText(*f) + "）。")}};
     if (value < f->min || value > f->max)
         return {std::nullopt, outOfRange(*f)};
     return {value, std::nullopt};

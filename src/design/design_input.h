@@ -32,25 +32,30 @@ struct CementInput {
     CementType type = CementType::PO;
     double grade = 42.5;                 // strength grade: 32.5, 42.5 or 52.5
     std::optional<double> fce;           // measured 28-day strength, MPa; none: gamma-c x grade
+    bool operator==(const CementInput&) const = default;
 };
 
 struct FlyAshInput {
     FlyAshClass cls = FlyAshClass::II;
     double percent = 0;
+    bool operator==(const FlyAshInput&) const = default;
 };
 struct SlagInput {
     SlagGrade grade = SlagGrade::S95;
     double percent = 0;
+    bool operator==(const SlagInput&) const = default;
 };
 
 struct StoneInput {
     StoneType type = StoneType::Crushed;
     double maxSize = 20;                 // mm: 10, 16, 20, 25, 31.5 or 40
+    bool operator==(const StoneInput&) const = default;
 };
 
 struct AdmixtureInput {
     double waterReduction = 0;           // beta, %
     double dosage = 0;                   // beta-a, % of binder
+    bool operator==(const AdmixtureInput&) const = default;
 };
 
 // Densities for the volume method, kg/m3.
@@ -61,6 +66,7 @@ struct Densities {
     double sand = 2600;
     double stone = 2700;
     double water = 1000;
+    bool operator==(const Densities&) const = default;
 };
 
 // Values a user may type to replace a step's own result.
@@ -71,6 +77,7 @@ struct Overrides {
     std::optional<double> sandRatio;     // %
     std::optional<double> gammaF;
     std::optional<double> gammaS;
+    bool operator==(const Overrides&) const = default;
 };
 
 struct DesignInput {

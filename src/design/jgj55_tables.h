@@ -48,6 +48,21 @@ inline constexpr double kSigmaFloorGradeLimit = 30;
 inline constexpr double kSigmaFloorLow = 3.0;
 inline constexpr double kSigmaFloorHigh = 4.0;
 inline constexpr double kSigmaCoefficient = 1.645;
+// A sigma from test records needs at least this many groups.
+inline constexpr int kSigmaRecordMinGroups = 30;
+
+// The least sigma from test records a design takes for the grade, MPa.
+constexpr double sigmaRecordFloor(double grade)
+{
+    return grade <= kSigmaFloorGradeLimit ? kSigmaFloorLow : kSigmaFloorHigh;
+}
+
+// The sigma a design takes from a computed one: at least the grade's floor.
+constexpr double sigmaFromRecords(double grade, double computed)
+{
+    const double floor = sigmaRecordFloor(grade);
+    return computed < floor ? floor : computed;
+}
 
 // ---- Durability by environment class (GB 50010-2010 Table 3.5.3) --------------
 
