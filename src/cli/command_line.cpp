@@ -31,9 +31,11 @@ std::string programHelp(const std::vector<Subcommand>& commands)
     std::string text = "用法：\n";
     for (const Subcommand& c : commands) {
         std::string head = "  quorvane-mix " + c.name + " " + c.usage;
-        // Pad to a column by characters, not bytes.
-        const std::size_t width = utf8::decode(head).size();
-        head.append(width < 32 ? 32 - width : 1, ' ');
+        // Pad to a column as a terminal shows it: Chinese characters take two cells.
+        std::size_t width = 0;
+        for (char32_t ch : utf8::decode(head))
+            width += ch >= 0x2E80 ? 2 : 1;
+        head.append(width < 34 ? 34 - width : 1, ' ');
         text += head + c.summary + "\n";
     }
     std::string lastDetails;

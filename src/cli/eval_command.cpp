@@ -14,6 +14,7 @@ Subcommand evalCommand()
     c.name = "eval";
     c.usage = "公式";
     c.summary = "计算公式的值";
+    c.details = kPlainCommandHelp;
     c.define = [](CLI::App& app) -> Runner {
         struct State {
             std::vector<std::string> formulas;

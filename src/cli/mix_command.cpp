@@ -220,6 +220,7 @@ void printNotices(const Recorder& recorder, std::ostream& err)
         err << "错误提示：" << mix::errorBoxText(*recorder.error) << "\n";
 }
 
+// The report as the document receives it, then the two rows of results.
 void printResults(const MixDesignForm& form, const Recorder& recorder, std::ostream& out)
 {
     out << recorder.text() << "\r\n";
@@ -251,17 +252,16 @@ int run(Method method, const Options& options, const Io& io)
 
     if (options.json) {
         printJson(form, recorder, calculate, io.out);
-    } else if (calculate && !recorder.error) {
-        printResults(form, recorder, io.out);
-        printNotices(recorder, io.err);
-    } else {
-        // Without a calculation, or when it stopped: the form as it is, never
-        // the results of an earlier state.
-        if (calculate)
-            io.out << recorder.text() << "\r\n";
+    } else if (!calculate) {
         printFields(form, io.out);
-        printNotices(recorder, io.err);
+    } else if (!recorder.error) {
+        printResults(form, recorder, io.out);
+    } else if (!recorder.text().empty()) {
+        // A calculation that stopped: the report as far as it went, no results.
+        io.out << recorder.text() << "\r\n";
     }
+    if (!options.json)
+        printNotices(recorder, io.err);
     return recorder.error ? ExitCalculationError : ExitOk;
 }
 

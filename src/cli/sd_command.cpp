@@ -25,6 +25,7 @@ Subcommand sdCommand()
     c.name = "sd";
     c.usage = "强度值...";
     c.summary = "计算混凝土强度标准差（至少两个强度值）";
+    c.details = kPlainCommandHelp;
     c.define = [](CLI::App& app) -> Runner {
         struct State {
             std::vector<std::string> values;

@@ -35,6 +35,11 @@ struct Subcommand {
     std::function<Runner(CLI::App&)> define;
 };
 
+// The help of the subcommands whose only option is --json (sd, eval).
+inline constexpr const char* kPlainCommandHelp = R"(sd、eval 的选项：
+  --json                以 JSON 输出
+)";
+
 // A usage error: the message goes to the error stream and the exit status is 2.
 struct UsageError {
     std::string message;
