@@ -765,11 +765,13 @@ void MixDesignWindowTest::errorBoxes_data()
     const QString gammaLine = QStringLiteral("　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）");
     QTest::newRow("Form1 empty W/B") << Method::Volume << QStringList{"Text9="} << notANumber << gammaLine;
     QTest::newRow("Form1 W/B letters") << Method::Volume << QStringList{"Text9=abc"} << notANumber << gammaLine;
+    // Inputs no concrete can have are refused before a line is written (an
+    // empty last line: the report stays as it was).
     QTest::newRow("Form1 W/B zero") << Method::Volume << QStringList{"Text9=0"}
-                                    << QStringLiteral("未知错误，错误代码：11 请截图发送给作者修改！")
-                                    << QStringLiteral("　　5.计算胶凝材料用量：");
-    QTest::newRow("Form1 slag density zero") << Method::Volume << QStringList{"Text13=0"} << outOfRange
-                                             << QStringLiteral("　   和砂率公式 βs = Mso / (Mso + Mgo)");
+                                    << QStringLiteral("“水胶比”必须大于 0，请重新填写。") << QString();
+    QTest::newRow("Form1 slag density zero") << Method::Volume << QStringList{"Text13=0"}
+                                             << QStringLiteral("“矿渣粉表观密度kg/m3”必须大于 0，请重新填写。")
+                                             << QString();
     QTest::newRow("Form1 sand ratio zero") << Method::Volume << QStringList{"Text7=0"} << outOfRange
                                            << QStringLiteral("　　　砂用量　Mso＝0（kg）");
     QTest::newRow("hnt empty W/B") << Method::Mass << QStringList{"Text9="} << notANumber
@@ -803,8 +805,12 @@ void MixDesignWindowTest::errorBoxes()
     QCOMPARE(messages.boxes[0].text, boxText);
     // The lines written before the error stay; the results stay as they were.
     const QStringList lines = paragraphs(document);
-    QVERIFY(lines.size() > goodLines);
-    QCOMPARE(lines.last(), lastLine);
+    if (lastLine.isEmpty()) {
+        QCOMPARE(lines.size(), goodLines);
+    } else {
+        QVERIFY(lines.size() > goodLines);
+        QCOMPARE(lines.last(), lastLine);
+    }
     QCOMPARE(resultTexts(window, method), good);
     QVERIFY(window.isVisible());
 
