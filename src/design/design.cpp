@@ -170,7 +170,7 @@ private:
         if (highStrength()) {
             const double factor = numtext::readStrict(classic::kHighStrengthFactor);
             r_.fcu0 = round(factor * in_.grade, 1);
-            step("fcu0", "配制强度", "fcu,0",
+            step("fcu0", in_.sigma ? "配制强度（C60 及以上不用标准差）" : "配制强度", "fcu,0",
                  "fcu,0 = " + std::string(classic::kHighStrengthFactor) + "fcu,k = "
                      + std::string(classic::kHighStrengthFactor) + " × " + grade,
                  r_.fcu0, num(r_.fcu0, 1) + " MPa", clause("第 4.0.1 条"));

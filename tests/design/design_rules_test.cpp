@@ -74,6 +74,9 @@ TEST(SigmaAndTarget, GradesBetweenTheTableRowsSayWhichRowTheyRead)
     EXPECT_EQ(stepFormula(designed(in), "sigma"), "无统计资料，C22 查表 4.0.2（C20 以上至 C45）");
     in.grade = 20;
     EXPECT_EQ(stepFormula(designed(in), "sigma"), "无统计资料，C20 查表 4.0.2（≤ C20）");
+    in.grade = 60;
+    in.sigma = 3.0;
+    EXPECT_EQ(designed(in).step("fcu0")->name, "配制强度（C60 及以上不用标准差）");
     in.grade = 30;
     in.sigma = 2.6;
     EXPECT_EQ(stepFormula(designed(in), "sigma"), "统计值 2.6 MPa，小于 3.0 MPa，取 3.0 MPa");
@@ -617,6 +620,47 @@ TEST(Overrides, EachTypedValueReplacesItsStep)
     r = designed(in);
     EXPECT_EQ(r.sandRatio, 36);
     EXPECT_EQ(r.step("sand_ratio_table"), nullptr);
+}
+
+// Typed values at the ends of their ranges, with every choice that moves the
+// result far: a design or a refusal with a message, never nan or a throw.
+TEST(Overrides, ExtremeTypedValuesGiveADesignOrARefusal)
+{
+    int designs = 0;
+    for (double fb : {10.0, 120.0})
+        for (double wb : {0.2, 1.0})
+            for (double water : {100.0, 300.0})
+                for (double sand : {10.0, 60.0})
+                    for (double gamma : {0.1, 1.2})
+                        for (Method method : {Method::Mass, Method::Volume})
+                            for (int typed = 0; typed < 64; typed += 9) {   // which of the six are typed
+                                DesignInput in;
+                                in.grade = 100;
+                                in.method = method;
+                                in.flyAsh.percent = 45;
+                                in.slag.percent = 45;
+                                in.admixture = {50, 10};
+                                in.air = 10;
+                                Overrides& o = in.overrides;
+                                if (typed & 1) o.fb = fb;
+                                if (typed & 2) o.wb = wb;
+                                if (typed & 4) o.water = water;
+                                if (typed & 8) o.sandRatio = sand;
+                                if (typed & 16) o.gammaF = gamma;
+                                if (typed & 32) o.gammaS = gamma;
+                                const DesignOutcome out = design(in);
+                                if (!out.ok()) {
+                                    ASSERT_FALSE(out.errors.empty());
+                                    EXPECT_FALSE(out.errors[0].message.empty());
+                                    continue;
+                                }
+                                ++designs;
+                                for (double v : out.result->ratio)
+                                    ASSERT_TRUE(std::isfinite(v));
+                                ASSERT_TRUE(std::isfinite(out.result->density));
+                                ASSERT_GT(out.result->masses.cement, 0);
+                            }
+    EXPECT_GT(designs, 0);
 }
 
 // ---- Purity ----------------------------------------------------------------------------
