@@ -144,6 +144,7 @@ private:
     DesignResult r_;
     double maxWb_ = 0;                      // class maximum; 0 without a class
     const tables::ExposureLimits* exposure_ = nullptr;
+    std::string minimumBinderRow_;          // "≤ 0.45", "0.50", ... the row of Table 3.0.4 read
 
     int structure() const { return static_cast<int>(in_.structure); }
     int stone() const { return static_cast<int>(in_.stone.type); }
@@ -330,8 +331,7 @@ private:
         const std::string clauseText = clause("第 3.0.3 条；GB 50010-2010 表 3.5.3");
         if (in_.exposure == Exposure::None) {
             r_.wb = r_.wbCalculated;
-            step("wb", "控制水胶比（未选环境类别，取计算水胶比）", "W/B", "W/B = " + num(r_.wb, 2), r_.wb,
-                 num(r_.wb, 2), clauseText);
+            step("wb", "控制水胶比", "W/B", "未选环境类别，取计算水胶比", r_.wb, num(r_.wb, 2), clauseText);
             return;
         }
         exposure_ = &tables::kExposureLimits[static_cast<std::size_t>(in_.exposure) - 1];
@@ -409,6 +409,7 @@ private:
         std::size_t row = 0;
         while (row + 1 < tables::kMinimumBinder.size() && governing > tables::kMinimumBinder[row].maxWb)
             ++row;
+        minimumBinderRow_ = minimumBinderRowText(row);
         r_.minimumBinder = tables::kMinimumBinder[row].binder[structure()];
         if (r_.binderCalculated >= r_.minimumBinder)
             return;
@@ -416,7 +417,7 @@ private:
         r_.binder = r_.minimumBinder;
         step("binder", "胶凝材料用量（取最小用量）", "mb0",
              "计算值 " + num(r_.binderCalculated) + " kg 小于表 3.0.4 最小胶凝材料用量 " + num(r_.minimumBinder)
-                 + " kg（" + std::string(displayName(in_.structure)) + "，最大水胶比 " + minimumBinderRowText(row)
+                 + " kg（" + std::string(displayName(in_.structure)) + "，最大水胶比 " + minimumBinderRow_
                  + "），取 " + num(r_.minimumBinder) + " kg",
              r_.binder, num(r_.binder) + " kg", clause("第 3.0.4 条"));
         r_.wbEffective = round(divide(mw, r_.binder, "grade", "胶凝材料用量不能为零。"), 2);
@@ -628,7 +629,7 @@ private:
             return;
         }
         std::string text = "最小胶凝材料用量，" + std::string(displayName(in_.structure)) + "，最大水胶比 "
-                           + num(exposure_ ? maxWb_ : r_.wb, 2);
+                           + minimumBinderRow_;
         if (r_.binderRaised)
             text += "；计算值 " + num(r_.binderCalculated) + " kg 不足，已取最小用量，实际水胶比 "
                     + num(r_.wbEffective, 2);

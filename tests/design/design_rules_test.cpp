@@ -209,7 +209,7 @@ TEST_P(Durability, TheClassMaximumGovernsAboveIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Durability, ::testing::Values(
-    ExposureCase{Exposure::None, false, 0.65, "控制水胶比（未选环境类别，取计算水胶比）"},
+    ExposureCase{Exposure::None, false, 0.65, "控制水胶比"},
     ExposureCase{Exposure::I, false, 0.60, "控制水胶比（一类环境最大水胶比控制）"},
     ExposureCase{Exposure::IIa, false, 0.55, "控制水胶比（二a类环境最大水胶比控制）"},
     ExposureCase{Exposure::IIb, false, 0.50, "控制水胶比（二b类环境最大水胶比控制）"},
@@ -415,6 +415,8 @@ TEST(MinimumBinder, RaisesTheBinderAndUsesTheEffectiveRatioAfterwards)
     EXPECT_EQ(r.masses.sand, 684);
     EXPECT_EQ(r.masses.stone, 1271);
     EXPECT_EQ(stateOf(r, "min_binder"), CheckState::Note);
+    EXPECT_EQ(r.check("min_binder")->text,
+              "最小胶凝材料用量，钢筋混凝土，最大水胶比 0.60；计算值 201 kg 不足，已取最小用量，实际水胶比 0.59");
     EXPECT_EQ(stateOf(r, "water_table_range"), CheckState::Note);   // 0.82 > 0.80
 }
 
