@@ -7,6 +7,7 @@
 #include "twips.h"
 
 #include <QCloseEvent>
+#include <QTextBlock>
 
 namespace quorvane {
 
@@ -14,6 +15,25 @@ namespace {
 
 constexpr int kBorderTwips = 100;
 constexpr int kWrapInsetTwips = 400;
+
+// Characters the text control turns into a paragraph end, as a line feed is.
+bool endsParagraph(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar(0xFDD0)
+        || c == QChar(0xFDD1);
+}
+
+// Kept on a paragraph that began at one of those characters other than a
+// line feed. A paragraph split in two keeps it on its first part, as the
+// character stays before that part; joined paragraphs lose it with the end.
+class ParagraphBreak final : public QTextBlockUserData {
+public:
+    explicit ParagraphBreak(QChar character)
+        : character(character)
+    {
+    }
+    const QChar character;
+};
 
 } // namespace
 
@@ -65,13 +85,62 @@ void frmDocument::setModified(bool modified)
 
 void frmDocument::setPlainText(const QString& text)
 {
-    m_text->setPlainText(text);
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QList<QChar> breaks;
+    for (QChar& c : lines) {
+        if (endsParagraph(c)) {
+            breaks.append(c);
+            c = QLatin1Char('\n');
+        }
+    }
+    m_text->setPlainText(lines);
+    QTextBlock block = m_text->document()->firstBlock();
+    for (QChar character : breaks) {
+        block = block.next();
+        if (!block.isValid())
+            break;
+        if (character != QLatin1Char('\n'))
+            block.setUserData(new ParagraphBreak(character));
+    }
     m_text->document()->setModified(false);
 }
 
 QString frmDocument::plainText() const
 {
-    return m_text->toPlainText();
+    // Each paragraph's own text is what was typed or read; toPlainText()
+    // would turn no-break spaces into spaces and U+2028 into a line feed.
+    QString text;
+    for (QTextBlock block = m_text->document()->firstBlock(); block.isValid();
+         block = block.next()) {
+        if (block != m_text->document()->firstBlock()) {
+            const auto* mark = dynamic_cast<const ParagraphBreak*>(block.userData());
+            text += mark ? mark->character : QLatin1Char('\n');
+        }
+        text += block.text();
+    }
+    return text;
+}
+
+TextEncoding frmDocument::encoding() const
+{
+    return m_encoding;
+}
+
+void frmDocument::setEncoding(TextEncoding encoding)
+{
+    m_encoding = encoding;
+}
+
+QString frmDocument::fileWithUnreadableBytes() const
+{
+    return m_fileWithUnreadableBytes;
+}
+
+void frmDocument::setFileWithUnreadableBytes(const QString& path)
+{
+    m_fileWithUnreadableBytes = path;
 }
 
 SelectionFormat frmDocument::selectionFormat() const

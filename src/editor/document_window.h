@@ -3,6 +3,7 @@
 // control rtfText 100 twips inside its client area.
 
 #include "selection_format.h"
+#include "text_codec.h"
 
 #include <QWidget>
 
@@ -30,8 +31,23 @@ public:
     void setModified(bool modified);
 
     // Replaces the whole text with plain text, as an unmodified document.
+    // Lines are separated by "\n"; U+2029 (and U+FDD0, U+FDD1, which the
+    // text control also takes for paragraph ends) start a paragraph as well
+    // and are given back as they were by plainText().
     void setPlainText(const QString& text);
+    // The text as it is stored: no-break spaces, U+2028 and the paragraph
+    // ends above kept, "\n" between other paragraphs.
     QString plainText() const;
+
+    // The encoding the text was read in and is saved in; GB18030 for a new
+    // document.
+    TextEncoding encoding() const;
+    void setEncoding(TextEncoding encoding);
+
+    // The file whose unreadable bytes the text shows as U+FFFD (saving over
+    // it loses them); empty when there is none.
+    QString fileWithUnreadableBytes() const;
+    void setFileWithUnreadableBytes(const QString& path);
 
     SelectionFormat selectionFormat() const;
 
@@ -58,6 +74,8 @@ private:
     FileCommands& m_files;
     DocumentTextEdit* m_text;
     bool m_closed = false;
+    TextEncoding m_encoding = TextEncoding::Gb18030;
+    QString m_fileWithUnreadableBytes;
 };
 
 } // namespace quorvane

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace quorvane {
@@ -22,6 +24,12 @@ const QString kProgramTitle = QStringLiteral("Quorvane");
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty()
+        && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
 } // namespace
@@ -69,9 +77,7 @@ bool FileCommands::open(frmDocument& document)
     const auto readOrSayWhy = [&] {
         TextFileResult read = readTextFile(path);
         if (!read.ok)
-            m_dialogs.critical(document.window(),
-                               QStringLiteral("无法打开文件“%1”：\n%2").arg(shown(path), read.error),
-                               kNoticeTitle);
+            sayWhyNotRead(document, path, read);
         return read;
     };
     TextFileResult read = readOrSayWhy();
@@ -85,14 +91,77 @@ bool FileCommands::open(frmDocument& document)
         if (!read.ok)
             return false;
     }
-    document.setPlainText(read.text);
-    document.setCaption(path);
+    load(document, path, read);
     return true;
+}
+
+bool FileCommands::reopen(frmDocument& document, EncodingChoice choice)
+{
+    if (!hasFile(document))
+        return false;
+    if (!maybeSave(document))
+        return false;
+    const QString path = document.caption();
+    const TextFileResult read = readTextFile(path, choice);
+    if (!read.ok) {
+        sayWhyNotRead(document, path, read);
+        return false;
+    }
+    load(document, path, read);
+    return true;
+}
+
+void FileCommands::sayWhyNotRead(frmDocument& document, const QString& path,
+                                 const TextFileResult& read)
+{
+    m_dialogs.critical(document.window(),
+                       QStringLiteral("无法打开文件“%1”：\n%2").arg(shown(path), read.error),
+                       kNoticeTitle);
+}
+
+void FileCommands::load(frmDocument& document, const QString& path, const TextFileResult& read)
+{
+    document.setPlainText(read.text);
+    document.setEncoding(read.encoding);
+    document.setCaption(path);
+    const bool clean = read.firstUnreadableByte < 0;
+    document.setFileWithUnreadableBytes(clean ? QString() : path);
+    if (clean)
+        return;
+    m_dialogs.information(
+        document.window(),
+        QStringLiteral("文件“%1”中有不能按 %2 编码读出的字节，已显示为“\uFFFD”。\n"
+                       "第一个不能读出的字节位于偏移量 %3（十六进制 0x%4）处。\n"
+                       "保存到这个文件时这些字节无法保留；若编码判断有误，"
+                       "请用“文件 → 以其他编码重新打开”。")
+            .arg(shown(path), encodingName(read.encoding))
+            .arg(read.firstUnreadableByte)
+            .arg(QString::number(read.firstUnreadableByte, 16).toUpper()),
+        kNoticeTitle);
+}
+
+bool FileCommands::mayLoseUnreadableBytes(frmDocument& document, const QString& path)
+{
+    if (!sameFile(document.fileWithUnreadableBytes(), path))
+        return true;
+    QMessageBox box(QMessageBox::Warning, kNoticeTitle,
+                    QStringLiteral("文件“%1”中有打开时不能读出的字节（显示为“\uFFFD”）。"
+                                   "保存到这个文件会用“\uFFFD”取代它们，原来的字节将无法找回。\n"
+                                   "仍要保存吗？也可以用“另存为”保存到别的文件。")
+                        .arg(shown(path)),
+                    QMessageBox::Save | QMessageBox::Cancel, document.window());
+    box.setObjectName(QStringLiteral("msgSaveOverUnreadableBytes"));
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return m_dialogs.exec(box) == QMessageBox::Save;
 }
 
 bool FileCommands::writeDocument(frmDocument& document, const QString& path)
 {
-    const TextFileResult written = writeTextFile(path, document.plainText());
+    if (!mayLoseUnreadableBytes(document, path))
+        return false;
+    const TextFileResult written = writeTextFile(path, document.plainText(), document.encoding());
     if (!written.ok) {
         m_dialogs.critical(
             document.window(),
@@ -101,6 +170,8 @@ bool FileCommands::writeDocument(frmDocument& document, const QString& path)
             kNoticeTitle);
         return false;
     }
+    if (sameFile(document.fileWithUnreadableBytes(), path))
+        document.setFileWithUnreadableBytes({});
     document.setModified(false);
     return true;
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The File commands on a document window: Open, Save, Save As, Print and
-// Page Setup, the question about unsaved text, and the one printer and last
-// file name that the dialogs share from one use to the next.
+// The File commands on a document window: Open, reading the file again in
+// another encoding, Save, Save As, Print and Page Setup, the question about
+// unsaved text, and the one printer and last file name that the dialogs
+// share from one use to the next. A file that did not read cleanly says so
+// when opened, and saving over it asks first.
+
+#include "text_codec.h"
 
 #include <QString>
 #include <memory>
@@ -13,6 +17,7 @@ namespace quorvane {
 
 class Dialogs;
 class frmDocument;
+struct TextFileResult;
 
 class FileCommands {
 public:
@@ -29,6 +34,9 @@ public:
     bool save(frmDocument& document);
     // Asks for a file, saves there and captions the document with it.
     bool saveAs(frmDocument& document);
+    // Reads the document's file again in the encoding the user chose, after
+    // the question about unsaved text. True when read.
+    bool reopen(frmDocument& document, EncodingChoice choice);
     // The print dialog, then the selection or the whole text.
     void print(frmDocument& document);
     // The page set-up dialog; its choices apply to later printing.
@@ -46,6 +54,9 @@ public:
 
 private:
     bool writeDocument(frmDocument& document, const QString& path);
+    void sayWhyNotRead(frmDocument& document, const QString& path, const TextFileResult& read);
+    void load(frmDocument& document, const QString& path, const TextFileResult& read);
+    bool mayLoseUnreadableBytes(frmDocument& document, const QString& path);
     QString askFileName(QWidget* parent, const QString& title, bool forSaving);
 
     Dialogs& m_dialogs;

@@ -1,25 +1,34 @@
 #pragma once
-// Documents on disk: plain text in GB18030 (a file that starts with a UTF-8
-// byte-order mark is read as UTF-8), paragraphs separated by CR LF.
+// Documents on disk: plain text in the encoding it was read in (see
+// text_codec.h), paragraphs separated by CR LF. Only regular files are read
+// or written: a folder, a device or a named pipe is refused.
+
+#include "text_codec.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace quorvane {
 
 struct TextFileResult {
     bool ok = false;
     QString text;   // the text read (with "\n" between paragraphs)
-    QString error;  // the system's reason when not ok
+    QString error;  // why the file could not be read or written, when not ok
+    TextEncoding encoding = TextEncoding::Gb18030;  // the encoding read in
+    // Offset of the first byte that is no character of the encoding; -1 when
+    // the whole file was read.
+    qint64 firstUnreadableByte = -1;
 };
 
-TextFileResult readTextFile(const QString& path);
+// Reads the file in the encoding its bytes show, or in the one the user chose.
+TextFileResult readTextFile(const QString& path,
+                            std::optional<EncodingChoice> choice = std::nullopt);
 
 // Writes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves an existing file as it was.
-TextFileResult writeTextFile(const QString& path, const QString& text);
-
-// The bytes a text is stored as, and back.
-QByteArray encodeDocumentText(const QString& text);
-QString decodeDocumentText(const QByteArray& bytes);
+// target, so a failed write leaves an existing file as it was. A symbolic
+// link is followed; an existing file keeps its permissions. The error names
+// the system's reason.
+TextFileResult writeTextFile(const QString& path, const QString& text, TextEncoding encoding);
 
 } // namespace quorvane
