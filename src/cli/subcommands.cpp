@@ -4,7 +4,7 @@ namespace quorvane::cli {
 
 std::vector<Subcommand> allSubcommands()
 {
-    return {massCommand(), volumeCommand(), sdCommand(), evalCommand()};
+    return {massCommand(), volumeCommand(), sdCommand(), evalCommand(), designCommand()};
 }
 
 } // namespace quorvane::cli

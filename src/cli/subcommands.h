@@ -14,6 +14,7 @@ Subcommand massCommand();     // mix_command.cpp
 Subcommand volumeCommand();   // mix_command.cpp
 Subcommand sdCommand();       // sd_command.cpp
 Subcommand evalCommand();     // eval_command.cpp
+Subcommand designCommand();   // design_command.cpp
 
 std::vector<Subcommand> allSubcommands();
 

@@ -1,0 +1,77 @@
+// quorvane-mix design FILE.qvmix: the JGJ 55-2011 design of a design file, as
+// the report the design window writes, or as JSON; --template prints a design
+// file with every value at its default.
+
+#include "design.h"
+#include "design_file.h"
+#include "design_report.h"
+#include "subcommands.h"
+
+#include <memory>
+#include <optional>
+
+namespace quorvane::cli {
+
+Subcommand designCommand()
+{
+    Subcommand c;
+    c.name = "design";
+    c.usage = "设计文件.qvmix | --template";
+    c.summary = "按 JGJ 55-2011 设计配合比";
+    c.details = R"(design 的选项：
+  --json                以 JSON 输出输入、计算步骤、结果和检查
+  --template            输出各项均为默认值的设计文件
+  退出码 1：有检查不满足，或设计文件不能使用。
+)";
+    c.define = [](CLI::App& app) -> Runner {
+        struct State {
+            std::string path;
+            bool json = false;
+            bool templ = false;
+        };
+        auto state = std::make_shared<State>();
+        app.add_option("设计文件", state->path);
+        app.add_flag("--json", state->json);
+        app.add_flag("--template", state->templ);
+        return [state, &app](const Io& io) {
+            refuseLeftovers(app);
+            if (state->templ) {
+                if (!state->path.empty())
+                    throw UsageError{"--template 不读设计文件：" + state->path};
+                io.out << design::writeDesignJson(design::DesignInput{});
+                return static_cast<int>(ExitOk);
+            }
+            if (state->path.empty())
+                throw UsageError{"design 需要一个设计文件（或 --template）"};
+
+            // A file that cannot be used and a refused design both exit 1,
+            // with the message on the error stream (and as JSON with --json).
+            std::vector<design::FieldError> errors;
+            const design::DesignFileReading reading = design::readDesignFile(state->path);
+            std::optional<design::DesignOutcome> outcome;
+            if (!reading.ok()) {
+                errors.push_back({"file", reading.error});
+            } else {
+                outcome = design::design(*reading.input);
+                if (!outcome->ok())
+                    errors = outcome->errors;
+            }
+            if (!errors.empty()) {
+                io.err << "quorvane-mix: " << state->path << "：\n" << design::errorsText(errors);
+                if (state->json)
+                    writeJson(io.out, design::errorsToJson(errors), true);
+                return static_cast<int>(ExitCalculationError);
+            }
+
+            const design::DesignResult& result = *outcome->result;
+            if (state->json)
+                writeJson(io.out, design::resultToJson(result), true);
+            else
+                io.out << design::reportText(result);
+            return static_cast<int>(result.anyFailed() ? ExitCalculationError : ExitOk);
+        };
+    };
+    return c;
+}
+
+} // namespace quorvane::cli

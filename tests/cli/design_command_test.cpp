@@ -1,0 +1,215 @@
+// quorvane-mix design: the report or the JSON of a design file, the template,
+// refused files and the exit status. JSON output is read with a JSON parser.
+
+#include "commands.h"
+#include "design.h"
+#include "design_file.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace quorvane::cli;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int status = runCommandLine(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A design file in the test's own folder.
+class DesignCommand : public ::testing::Test {
+protected:
+    fs::path folder;
+    void SetUp() override
+    {
+        folder = fs::path(QUORVANE_TEST_TEMP) / ("design_command_" + std::string(
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = folder / fs::u8path(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+};
+
+// Worked example (b) as a design file: C30, 二a, measured fce 48.6, fly ash Ⅱ
+// 20 %, S95 20 %, crushed 20 mm, medium sand, slump 180, reducer 25 % at 1.8 %.
+//   fb = 0.85 × 1.00 × 48.6 = 41.3; W/B = 21.889 / 42.5778 = 0.51 (≤ 0.55)
+//   mw0 = 237.5 × 0.75 = 178; mb0 = 178 / 0.51 = 349; mf0 = mk0 = 70; mc0 = 209
+//   ma0 = 6.28; βs = 41 %; ms0 = 1873 × 41 % = 768; mg0 = 1105; ρc,c = 2400
+const char* const kExampleB = R"({"format": "quorvane-mix-design", "version": 1,
+ "grade": 30, "slump": 180, "structure": "reinforced", "exposure": "二a",
+ "cement": {"type": "P·O", "grade": 42.5, "fce": 48.6},
+ "fly_ash": {"class": "Ⅱ", "percent": 20}, "slag": {"grade": "S95", "percent": 20},
+ "stone": {"type": "碎石", "max_size": 20}, "sand": "中砂",
+ "admixture": {"water_reduction": 25, "dosage": 1.8}})";
+
+TEST_F(DesignCommand, JsonOfWorkedExampleB)
+{
+    const Outcome r = run({"design", write("设计 二a.qvmix", kExampleB), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Json json = Json::parse(r.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"input", "steps", "result", "checks"}));
+
+    EXPECT_EQ(json["input"]["exposure"], "二a");
+    EXPECT_EQ(json["input"]["method"], "mass");           // a default filled in
+    EXPECT_EQ(json["input"]["assumed_density"], 2400);
+    const Json& result = json["result"];
+    const std::pair<const char*, double> expected[] = {
+        {"fcu0", 38.2}, {"fce", 48.6}, {"gamma_f", 0.85}, {"gamma_s", 1.0}, {"fb", 41.3},
+        {"wb_calculated", 0.51}, {"wb", 0.51}, {"water", 178}, {"binder", 349}, {"wb_effective", 0.51},
+        {"cement", 209}, {"fly_ash", 70}, {"slag", 70}, {"admixture", 6.28}, {"sand_ratio", 41},
+        {"sand", 768}, {"stone", 1105}, {"density", 2400},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(result.at(key).get<double>(), value) << key;
+    EXPECT_EQ(result["ratio"], Json::parse("[1, 0.33, 0.33, 3.67, 5.29, 0.85]"));
+
+    ASSERT_TRUE(json["steps"].is_array());
+    EXPECT_EQ(json["steps"][1]["symbol"], "fcu,0");
+    EXPECT_EQ(json["steps"][1]["formula"], "fcu,0 = fcu,k + 1.645σ = 30 + 1.645 × 5.0");
+    for (const Json& step : json["steps"])
+        EXPECT_EQ(step.size(), 4u) << step.dump();
+    bool sawMaxWb = false;
+    for (const Json& check : json["checks"]) {
+        EXPECT_NE(check["state"], "fail") << check.dump();
+        if (check["id"] == "max_wb") {
+            sawMaxWb = true;
+            EXPECT_EQ(check["state"], "pass");
+        }
+    }
+    EXPECT_TRUE(sawMaxWb);
+}
+
+TEST_F(DesignCommand, ReportIsTheWindowsReport)
+{
+    const std::string path = write("b.qvmix", kExampleB);
+    const Outcome r = run({"design", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto in = quorvane::design::readDesignJson(kExampleB);
+    ASSERT_TRUE(in.ok());
+    EXPECT_TRUE(contains(r.out, "fb = γf·γs·fce = 0.85 × 1.00 × 48.6 = 41.3 MPa"));
+    EXPECT_TRUE(contains(r.out, "1 : 0.33 : 0.33 : 3.67 : 5.29 : 0.85"));
+    EXPECT_TRUE(contains(r.out, "环境类别：二a"));
+}
+
+TEST_F(DesignCommand, TemplateRunsBackThroughDesign)
+{
+    const Outcome t = run({"design", "--template"});
+    EXPECT_EQ(t.status, 0);
+    const Json json = Json::parse(t.out);
+    EXPECT_EQ(json["format"], "quorvane-mix-design");
+    EXPECT_EQ(json["version"], 1);
+    // Every field present, the optional ones as null.
+    for (const char* key : {"grade", "slump", "structure", "exposure", "cold_air_entrained", "sigma", "cement",
+                            "fly_ash", "slag", "stone", "sand", "admixture", "method", "assumed_density",
+                            "densities", "air", "overrides"})
+        EXPECT_TRUE(json.contains(key)) << key;
+    EXPECT_TRUE(json["sigma"].is_null());
+    EXPECT_TRUE(json["overrides"]["wb"].is_null());
+
+    // The defaults: C30, slump 180, no class, P·O 42.5, crushed 20 mm, medium sand, mass 2400.
+    //   W/B = 0.53 × 49.3 / (38.2 + 0.106 × 49.3) = 0.60; mw0 = 237.5 -> 238; mb0 = 238 / 0.60 = 397
+    const Outcome d = run({"design", write("template.qvmix", t.out), "--json"});
+    EXPECT_EQ(d.status, 0) << d.err;
+    const Json result = Json::parse(d.out)["result"];
+    EXPECT_EQ(result["wb"], 0.6);
+    EXPECT_EQ(result["water"], 238);
+    EXPECT_EQ(result["binder"], 397);
+}
+
+TEST_F(DesignCommand, FailedCheckExitsOne)
+{
+    // C30 in class 三a: the class asks for C35 at least.
+    std::string text = kExampleB;
+    text.replace(text.find("二a"), std::string("二a").size(), "三a");
+    const std::string path = write("c30-3a.qvmix", text);
+    const Outcome r = run({"design", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, "【不满足】")) << r.out;
+    const Outcome j = run({"design", path, "--json"});
+    EXPECT_EQ(j.status, 1);
+    bool failed = false;
+    const Json json = Json::parse(j.out);
+    for (const Json& check : json["checks"])
+        failed = failed || (check["id"] == "min_grade" && check["state"] == "fail");
+    EXPECT_TRUE(failed);
+}
+
+TEST_F(DesignCommand, RefusedFilesAndInputsExitOneWithTheMessage)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* named;   // what the message names
+    };
+    const std::vector<Case> cases = {
+        {"newer", R"({"format": "quorvane-mix-design", "version": 2})", "版本"},
+        {"unknown key", R"({"format": "quorvane-mix-design", "version": 1, "colour": "red"})", "colour"},
+        {"wrong type", R"({"format": "quorvane-mix-design", "version": 1, "slump": "180"})", "slump"},
+        {"not JSON", "slump = 180", "JSON"},
+        {"out of range", R"({"format": "quorvane-mix-design", "version": 1, "slump": 300})", "坍落度"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write("bad.qvmix", c.text);
+        const Outcome r = run({"design", path});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(contains(r.err, c.named)) << r.err;
+        const Outcome j = run({"design", path, "--json"});
+        EXPECT_EQ(j.status, 1);
+        const Json json = Json::parse(j.out);
+        ASSERT_TRUE(json["errors"].is_array());
+        EXPECT_TRUE(contains(json["errors"][0]["message"].get<std::string>(), c.named));
+    }
+    const Outcome missing = run({"design", (folder / "none.qvmix").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(contains(missing.err, "none.qvmix")) << missing.err;
+}
+
+TEST_F(DesignCommand, UsageErrorsExitTwo)
+{
+    const std::string path = write("b.qvmix", kExampleB);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"design"}, {"design", "--json"}, {"design", path, "--template"}, {"design", path, "--air", "2"},
+             {"design", path, path}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(contains(r.err, "quorvane-mix: ")) << r.err;
+    }
+    EXPECT_TRUE(contains(run({"--help"}).out, "quorvane-mix design "));
+    EXPECT_EQ(run({"design", "--help"}).status, 0);
+}
+
+} // namespace
