@@ -7,9 +7,11 @@
 #include "document_window.h"
 #include "file_commands.h"
 #include "file_viewer.h"
+#include "help_window.h"
 #include "splash_window.h"
 #include "text_formatting.h"
 #include "toolbar_flattening.h"
+#include "version.h"
 #include "window_arrangement.h"
 #include "window_icon.h"
 #include "window_placement.h"
@@ -359,12 +361,35 @@ void frmMain::updateWindowMenu()
 
 // ---- Help
 
+help::HelpWindow* frmMain::helpWindow() const
+{
+    return m_help;
+}
+
 void frmMain::mnuHelpContents()
+{
+    // One help window: opened again, the one already there comes to the front
+    // on the page the user left it at.
+    if (!m_help) {
+        m_help = new help::HelpWindow(this);
+        SetFormIcon(m_help);
+    }
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+QString frmMain::helpFilePath() const
 {
     const QString folder = m_services.programFolder.isEmpty()
         ? QCoreApplication::applicationDirPath()
         : m_services.programFolder;
-    const QString path = QDir(folder).filePath(kHelpFileName);
+    return QDir(folder).filePath(kHelpFileName);
+}
+
+void frmMain::mnuHelpFile()
+{
+    const QString path = helpFilePath();
     const QString shown = QDir::toNativeSeparators(path);
     if (!QFileInfo(path).isFile()) {
         m_services.dialogs.critical(this, QStringLiteral("找不到帮助文件“%1”。").arg(shown),
@@ -381,6 +406,7 @@ void frmMain::mnuHelpContents()
 void frmMain::mnuHelpAbout()
 {
     frmSplash about(frmSplash::Use::About, this);
+    about.showVersion(QString::fromLatin1(kProgramVersion));
     SetFormIcon(&about);
     m_services.dialogs.exec(about);
 }

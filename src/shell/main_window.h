@@ -21,6 +21,10 @@ class QToolBar;
 
 namespace quorvane {
 
+namespace help {
+class HelpWindow;
+}
+
 class FileCommands;
 class frmDocument;
 
@@ -57,6 +61,8 @@ public:
     FileCommands& fileCommands() const;
     // A menu item or toolbar entry by its objectName.
     QAction* action(const QString& name) const;
+    // The help window, once Help → 目录 or F1 opened it.
+    help::HelpWindow* helpWindow() const;
 
 public slots:
     // File
@@ -90,6 +96,7 @@ public slots:
     void mnuWindowArrangeIcons();
     // Help
     void mnuHelpContents();
+    void mnuHelpFile();
     void mnuHelpAbout();
     // Toolbar formatting buttons
     void tbBold();
@@ -115,6 +122,8 @@ private:
     void createToolBar();
     void createStatusBar();
     void updateWindowMenu();
+    // "帮助.chm" in the program's folder (or the folder the services name).
+    QString helpFilePath() const;
     void restorePlacement();
     void fitFrameToPlacement();
     void storePlacement();
@@ -135,6 +144,7 @@ private:
     QLabel* m_timePanel = nullptr;
     QTimer* m_clockTimer = nullptr;
     QPointer<frmDocument> m_lastActivated;
+    QPointer<help::HelpWindow> m_help;
     int m_documentCounter = 0;
     QSize m_placedOuterSize; // outer size waiting for the frame to be known
 };

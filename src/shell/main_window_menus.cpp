@@ -8,6 +8,7 @@
 #include "window_icon.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,7 +95,8 @@ void frmMain::createActions()
         {"mnuWindowTileHorizontal", QStringLiteral("横向平铺(&H)"), {}, &frmMain::mnuWindowTileHorizontal},
         {"mnuWindowTileVertical", QStringLiteral("纵向平铺(&V)"), {}, &frmMain::mnuWindowTileVertical},
         {"mnuWindowArrangeIcons", QStringLiteral("排列图标(&A)"), {}, &frmMain::mnuWindowArrangeIcons},
-        {"mnuHelpContents", QStringLiteral("帮助(&C)"), {}, &frmMain::mnuHelpContents},
+        {"mnuHelpContents", QStringLiteral("目录(&C)"), QKeySequence(Qt::Key_F1), &frmMain::mnuHelpContents},
+        {"mnuHelpFile", QStringLiteral("帮助文件 帮助.chm(&F)..."), {}, &frmMain::mnuHelpFile},
         {"mnuHelpAbout", QStringLiteral("关于(&A) "), {}, &frmMain::mnuHelpAbout},
         // Toolbar only: the formatting buttons, pressed or not.
         {"tbBold", QStringLiteral("粗体"), {}, &frmMain::tbBold},
@@ -118,6 +120,8 @@ void frmMain::createActions()
     for (const char* name : {"tbBold", "tbItalic", "tbUnderline", "tbAlignLeft", "tbCenter",
                              "tbAlignRight"})
         action(QLatin1String(name))->setCheckable(true);
+    // F1 opens the help from every window of the program, the calculators' too.
+    action(QStringLiteral("mnuHelpContents"))->setShortcutContext(Qt::ApplicationShortcut);
     // The calculators come with their launcher.
     for (const char* name : {"hntm", "hntv", "HntSd"})
         action(QLatin1String(name))->setEnabled(false);
@@ -185,6 +189,13 @@ void frmMain::createMenus()
 
     QMenu* help = menu("mnuHelp", QStringLiteral("帮助(&H)"));
     add(help, "mnuHelpContents");
+    // A 帮助.chm beside the program is still offered, to be opened by the
+    // system's viewer for it.
+    add(help, "mnuHelpFile");
+    connect(help, &QMenu::aboutToShow, this, [this] {
+        action(QStringLiteral("mnuHelpFile"))->setVisible(QFileInfo(helpFilePath()).isFile());
+    });
+    action(QStringLiteral("mnuHelpFile"))->setVisible(false);
     separator(help, "mnuHelpBar0");
     add(help, "mnuHelpAbout");
 }

@@ -38,10 +38,30 @@ const QImage& frmSplash::picture() const
     return m_picture;
 }
 
+void frmSplash::showVersion(const QString& version)
+{
+    m_versionText = QStringLiteral("版本 %1").arg(version);
+    setAccessibleDescription(m_versionText);
+    update();
+}
+
+QString frmSplash::versionText() const
+{
+    return m_versionText;
+}
+
 void frmSplash::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, m_picture);
+    if (!m_versionText.isEmpty()) {
+        QFont small = font();
+        small.setPixelSize(18);
+        p.setFont(small);
+        p.setPen(QColor(235, 235, 235));
+        p.drawText(rect().adjusted(0, 0, -20, -14), Qt::AlignRight | Qt::AlignBottom,
+                   m_versionText);
+    }
     // The fixed dialog frame.
     p.setPen(QColor(40, 40, 40));
     p.drawRect(rect().adjusted(0, 0, -1, -1));

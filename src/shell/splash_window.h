@@ -15,6 +15,11 @@ public:
 
     const QImage& picture() const;
 
+    // The About box shows "版本 <version>" in the picture's lower right corner.
+    void showVersion(const QString& version);
+    // What the box shows of the version; empty when it shows none.
+    QString versionText() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -22,6 +27,7 @@ protected:
 
 private:
     QImage m_picture;
+    QString m_versionText;
 };
 
 } // namespace quorvane

@@ -229,7 +229,7 @@ private slots:
             {"mnuWindow", "mnuWindowTileHorizontal", "横向平铺(&H)", ""},
             {"mnuWindow", "mnuWindowTileVertical", "纵向平铺(&V)", ""},
             {"mnuWindow", "mnuWindowArrangeIcons", "排列图标(&A)", ""},
-            {"mnuHelp", "mnuHelpContents", "帮助(&C)", ""},
+            {"mnuHelp", "mnuHelpContents", "目录(&C)", "F1"},
             {"mnuHelp", "mnuHelpAbout", "关于(&A) ", ""},
         };
         for (const QStringList& r : rows)
@@ -468,12 +468,17 @@ private slots:
         QCOMPARE(launcher.mainWindow, &main);
     }
 
-    void helpOpensTheHelpFileWithTheSystemViewer()
+    void aHelpFileBesideTheProgramIsOfferedAndOpenedWithTheSystemViewer()
     {
-        p->start();
+        frmMain& main = p->start();
         const QString help = p->programFolder.filePath(QStringLiteral("帮助.chm"));
+        QMenu* helpMenu = main.menuBar()->findChild<QMenu*>("mnuHelp");
+        QAction* item = main.action("mnuHelpFile");
+        QVERIFY(helpMenu && item);
 
-        p->trigger("mnuHelpContents"); // missing
+        emit helpMenu->aboutToShow(); // no 帮助.chm: not offered
+        QVERIFY(!item->isVisible());
+        item->trigger();              // chosen anyway (it was just removed)
         QVERIFY(p->viewer.opened.isEmpty());
         QCOMPARE(p->dialogs.count("critical"), 1);
         QCOMPARE(p->dialogs.last("critical")->title, QStringLiteral("提示"));
@@ -482,12 +487,14 @@ private slots:
         QFile file(help);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        p->trigger("mnuHelpContents");
+        emit helpMenu->aboutToShow();
+        QVERIFY(item->isVisible());
+        p->trigger("mnuHelpFile");
         QCOMPARE(p->viewer.opened, QStringList{help});
         QCOMPARE(p->dialogs.count("critical"), 1);
 
         p->viewer.succeeds = false;
-        p->trigger("mnuHelpContents");
+        p->trigger("mnuHelpFile");
         QCOMPARE(p->dialogs.count("critical"), 2);
         QCOMPARE(p->dialogs.last("critical")->title, QStringLiteral("提示"));
     }
