@@ -26,6 +26,8 @@ public:
     virtual void openMassMethod(const CalculatorHost& host) = 0;        // hntm
     virtual void openVolumeMethod(const CalculatorHost& host) = 0;      // hntv
     virtual void openStandardDeviation(const CalculatorHost& host) = 0; // HntSd
+    // The JGJ 55-2011 design window: not modal, one at a time, raised when open.
+    virtual void openDesign(const CalculatorHost& host) = 0;            // mnuToolsDesign
 };
 
 } // namespace quorvane::ui

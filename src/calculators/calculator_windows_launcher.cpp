@@ -1,6 +1,7 @@
 #include "calculator_windows_launcher.h"
 
 #include "dialogs.h"
+#include "design_window.h"
 #include "dialogs_message_sink.h"
 #include "mix_design_window.h"
 #include "standard_deviation_window.h"
@@ -56,6 +57,20 @@ void CalculatorWindowsLauncher::openStandardDeviation(const CalculatorHost& host
     StandardDeviationWindow window(messages, host.mainWindow);
     messages.setWindow(&window);
     host.dialogs.exec(window);
+}
+
+void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
+{
+    // One design window over the main window; choosing the item again brings
+    // it to the front. Closing it ends it: the next one shows the design it
+    // left in the settings.
+    if (!design_) {
+        design_ = new DesignWindow(host.dialogs, host.documents, host.mainWindow);
+        design_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    design_->show();
+    design_->raise();
+    design_->activateWindow();
 }
 
 } // namespace quorvane::ui

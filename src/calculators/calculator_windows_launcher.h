@@ -7,16 +7,22 @@
 
 #include "calculator_launcher.h"
 
+#include <QPointer>
+
 namespace quorvane::ui {
+
+class DesignWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
 public:
     void openMassMethod(const CalculatorHost& host) override;
     void openVolumeMethod(const CalculatorHost& host) override;
     void openStandardDeviation(const CalculatorHost& host) override;
+    void openDesign(const CalculatorHost& host) override;
 
 private:
     bool open_ = false;   // a calculator window is open
+    QPointer<DesignWindow> design_;   // the design window while it is open
 };
 
 } // namespace quorvane::ui

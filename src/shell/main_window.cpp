@@ -135,7 +135,7 @@ QPointer<QTextEdit> frmMain::activeTextWindow() const
 void frmMain::setCalculatorLauncher(ui::CalculatorLauncher* launcher)
 {
     m_launcher = launcher;
-    for (const char* name : {"hntm", "hntv", "HntSd"})
+    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign"})
         action(QLatin1String(name))->setEnabled(launcher != nullptr);
 }
 
@@ -299,6 +299,12 @@ void frmMain::HntSd()
 {
     if (m_launcher)
         m_launcher->openStandardDeviation(calculatorHost());
+}
+
+void frmMain::mnuToolsDesign()
+{
+    if (m_launcher)
+        m_launcher->openDesign(calculatorHost());
 }
 
 // ---- Window

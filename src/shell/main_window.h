@@ -88,6 +88,7 @@ public slots:
     void hntm();
     void hntv();
     void HntSd();
+    void mnuToolsDesign();
     // Window
     void mnuWindowNewWindow();
     void mnuWindowCascade();

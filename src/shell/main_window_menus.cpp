@@ -90,6 +90,7 @@ void frmMain::createActions()
         {"hntm", QStringLiteral("普通混凝土计算[质量法](&A)..."), {}, &frmMain::hntm},
         {"hntv", QStringLiteral("普通混凝土计算[体积法](&B)..."), {}, &frmMain::hntv},
         {"HntSd", QStringLiteral("混凝土强度标准差(&H)"), {}, &frmMain::HntSd},
+        {"mnuToolsDesign", QStringLiteral("配合比设计（JGJ 55-2011）…"), {}, &frmMain::mnuToolsDesign},
         {"mnuWindowNewWindow", QStringLiteral("新建窗口(&N)"), {}, &frmMain::mnuWindowNewWindow},
         {"mnuWindowCascade", QStringLiteral("层叠(&C)"), {}, &frmMain::mnuWindowCascade},
         {"mnuWindowTileHorizontal", QStringLiteral("横向平铺(&H)"), {}, &frmMain::mnuWindowTileHorizontal},
@@ -123,7 +124,7 @@ void frmMain::createActions()
     // F1 opens the help from every window of the program, the calculators' too.
     action(QStringLiteral("mnuHelpContents"))->setShortcutContext(Qt::ApplicationShortcut);
     // The calculators come with their launcher.
-    for (const char* name : {"hntm", "hntv", "HntSd"})
+    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign"})
         action(QLatin1String(name))->setEnabled(false);
 }
 
@@ -177,6 +178,7 @@ void frmMain::createMenus()
     add(tools, "hntv");
     separator(tools, "mnuViewBar10");
     add(tools, "HntSd");
+    add(tools, "mnuToolsDesign");
 
     m_windowMenu = menu("mnuWindow", QStringLiteral("窗口(&W)"));
     add(m_windowMenu, "mnuWindowNewWindow");

@@ -25,6 +25,7 @@ public:
     void openMassMethod(const ui::CalculatorHost& h) override { opened << "mass"; mainWindow = h.mainWindow; }
     void openVolumeMethod(const ui::CalculatorHost& h) override { opened << "volume"; mainWindow = h.mainWindow; }
     void openStandardDeviation(const ui::CalculatorHost& h) override { opened << "deviation"; mainWindow = h.mainWindow; }
+    void openDesign(const ui::CalculatorHost& h) override { opened << "design"; mainWindow = h.mainWindow; }
 };
 
 QList<frmSplash*> visibleSplashes()
@@ -224,6 +225,7 @@ private slots:
             {"mnuTools", "hntm", "普通混凝土计算[质量法](&A)...", ""},
             {"mnuTools", "hntv", "普通混凝土计算[体积法](&B)...", ""},
             {"mnuTools", "HntSd", "混凝土强度标准差(&H)", ""},
+            {"mnuTools", "mnuToolsDesign", "配合比设计（JGJ 55-2011）…", ""},
             {"mnuWindow", "mnuWindowNewWindow", "新建窗口(&N)", ""},
             {"mnuWindow", "mnuWindowCascade", "层叠(&C)", ""},
             {"mnuWindow", "mnuWindowTileHorizontal", "横向平铺(&H)", ""},
@@ -457,14 +459,15 @@ private slots:
     void toolsItemsWaitForTheCalculators()
     {
         frmMain& main = p->start();
-        for (const char* name : {"hntm", "hntv", "HntSd"})
+        for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign"})
             QVERIFY(!main.action(name)->isEnabled());
         RecordingLauncher launcher;
         main.setCalculatorLauncher(&launcher);
         p->trigger("hntm");
         p->trigger("hntv");
         p->trigger("HntSd");
-        QCOMPARE(launcher.opened, (QStringList{"mass", "volume", "deviation"}));
+        p->trigger("mnuToolsDesign");
+        QCOMPARE(launcher.opened, (QStringList{"mass", "volume", "deviation", "design"}));
         QCOMPARE(launcher.mainWindow, &main);
     }
 

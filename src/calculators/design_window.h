@@ -1,0 +1,142 @@
+#pragma once
+// The JGJ 55-2011 design window: the design's inputs in framed groups, and
+// every step, the masses, the ratio and the checks of the design engine,
+// recomputed as the user types or chooses. Not modal: the user can look at
+// the documents while designing.
+//
+// The window is a set of pages (a tab widget). Its first page, "计算配合比",
+// holds the inputs and the calculated mix; later pages are added with
+// addPage() and follow the design through designChanged() / outcome().
+// The buttons below the pages (打开设计…, 保存设计…, 写入报告, 关闭) belong to
+// the whole window.
+//
+// The design the window shows when it closes is kept in the settings store
+// (Design/LastDesign, the design file's JSON) and shown again the next time
+// the window is made.
+
+#include "design.h"
+#include "design_input.h"
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace quorvane {
+class Dialogs;
+}
+
+namespace quorvane::ui {
+
+class ReportDocuments;
+
+class DesignWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget* parent = nullptr);
+    ~DesignWindow() override;
+
+    // The pages; a later page goes after the ones there (addPage) and reads
+    // the design from outcome() whenever designChanged() is sent.
+    QTabWidget* pages() const { return pages_; }
+    int addPage(QWidget* page, const QString& title);
+
+    // What the inputs give now: the design, or the refused fields.
+    const design::DesignOutcome& outcome() const { return outcome_; }
+    // The input the fields hold; nothing while a field cannot be read.
+    std::optional<design::DesignInput> input() const;
+    // Shows the input in the fields (and recomputes).
+    void setInput(const design::DesignInput& input);
+
+    // The file chosen by the last save or open (empty before one).
+    QString designPath() const { return path_; }
+
+    // The settings key of the remembered design.
+    static QString settingsKey();
+
+public slots:
+    // Puts a standard deviation from test records into the design.
+    void setSigmaFromRecords(double sigma);
+    // Runs the engine on the inputs and shows what comes out.
+    void recompute();
+    // 写入报告: the design's report at the end of the document activated last.
+    void writeReport();
+    // 保存设计… / 打开设计…
+    void saveDesign();
+    void openDesign();
+
+signals:
+    // After every recomputation.
+    void designChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct NumberInput {
+        std::string id;
+        QLineEdit* edit;
+        QLabel* label;
+    };
+
+    QWidget* makeDesignPage();
+    QLineEdit* addNumber(QGridLayout* grid, int row, const char* id, const QString& hint = {});
+    QComboBox* addList(QGridLayout* grid, int row, const char* id, const QString& label,
+                       const QStringList& items);
+
+    void fillFields(const design::DesignInput& input);
+    // Reads every field; the errors of the fields that cannot be read.
+    design::DesignInput readFields(std::vector<design::FieldError>& errors) const;
+    void markFields(const std::vector<design::FieldError>& errors);
+    void showResult();
+    void showMethod();
+    void remember() const;
+
+    Dialogs& dialogs_;
+    ReportDocuments& documents_;
+    QString path_;
+    bool loading_ = false;
+
+    QTabWidget* pages_ = nullptr;
+    std::vector<NumberInput> numbers_;
+    QHash<QString, QWidget*> inputs_;   // every input by its field id
+
+    QComboBox* structure_ = nullptr;
+    QComboBox* exposure_ = nullptr;
+    QCheckBox* cold_ = nullptr;
+    QComboBox* cementType_ = nullptr;
+    QComboBox* cementGrade_ = nullptr;
+    QComboBox* flyAshClass_ = nullptr;
+    QComboBox* slagGrade_ = nullptr;
+    QComboBox* stoneType_ = nullptr;
+    QComboBox* maxSize_ = nullptr;
+    QComboBox* sand_ = nullptr;
+    QComboBox* method_ = nullptr;
+
+    QLabel* errors_ = nullptr;
+    QTableWidget* steps_ = nullptr;
+    QTableWidget* masses_ = nullptr;
+    QLabel* ratio_ = nullptr;
+    QLabel* density_ = nullptr;
+    QLabel* checksSummary_ = nullptr;
+    QTableWidget* checks_ = nullptr;
+    QPushButton* writeReport_ = nullptr;
+
+    design::DesignOutcome outcome_;
+    std::optional<design::DesignInput> lastReadable_;
+};
+
+} // namespace quorvane::ui

@@ -1,0 +1,475 @@
+// The JGJ 55-2011 design window as the user sees it: typing and choosing
+// update the steps, masses, ratio and checks; refused fields are marked with
+// their message; reports, design files and the Tools menu.
+
+#include "calculator_test_support.h"
+#include "calculator_windows_launcher.h"
+#include "design_window.h"
+#include "scripted_dialogs.h"
+#include "shell_harness.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using namespace calculator_tests;
+using quorvane::ScriptedDialogs;
+using quorvane::ui::DesignWindow;
+
+namespace {
+
+QTableWidget* table(QWidget& w, const char* name) { return control<QTableWidget>(w, name); }
+
+QStringList row(QTableWidget* t, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < t->columnCount(); ++c)
+        cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    return cells;
+}
+
+QStringList masses(QWidget& w) { return row(table(w, "masses"), 0); }
+
+// The row of the steps table whose symbol and name are given.
+QStringList stepRow(QWidget& w, const QString& name)
+{
+    QTableWidget* t = table(w, "steps");
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0)->text() == name)
+            return row(t, r);
+    return {};
+}
+
+// The row of the checks table for a check id.
+QStringList checkRow(QWidget& w, const char* id)
+{
+    QTableWidget* t = table(w, "checks");
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 1)->data(Qt::UserRole).toString() == QLatin1String(id))
+            return row(t, r);
+    return {};
+}
+
+QString text(QWidget& w, const char* label) { return control<QLabel>(w, label)->text(); }
+
+// Worked example (b): C30, measured fce 48.6 MPa, fly ash Ⅱ 20 %, S95 20 %,
+// crushed 20 mm, slump 180 mm, water reducer 25 % at 1.8 %, reinforced, 二a,
+// mass method 2400 kg/m3. Grade, slump, structure, stone, sand, fly ash
+// class, slag grade and method are at their defaults.
+void typeExampleB(QWidget& w)
+{
+    chooseItem(w, "exposure", QStringLiteral("二a"));
+    typeInto(w, "cement.fce", QStringLiteral("48.6"));
+    typeInto(w, "fly_ash.percent", QStringLiteral("20"));
+    typeInto(w, "slag.percent", QStringLiteral("20"));
+    typeInto(w, "admixture.water_reduction", QStringLiteral("25"));
+    typeInto(w, "admixture.dosage", QStringLiteral("1.8"));
+}
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", name);
+    return path;
+}
+
+} // namespace
+
+class DesignWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsFolder;
+    ScriptedDialogs dialogs;
+    FakeDocuments documents;
+    std::unique_ptr<DesignWindow> window;
+
+    DesignWindow& open()
+    {
+        window = std::make_unique<DesignWindow>(dialogs, documents);
+        if (!showActive(*window))
+            qFatal("window not active");
+        return *window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    }
+    void init()
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Quorvane", "Quorvane").clear();
+        dialogs.shown.clear();
+        dialogs.fileNames.clear();
+    }
+    void cleanup() { window.reset(); }
+
+    void typingUpdatesEveryResult();
+    void volumeMethodUsesItsOwnFields();
+    void aFailedCheckIsShownAsNotMet();
+    void aRefusedFieldIsMarkedWithItsMessage();
+    void writeReportIsOneUndoStepInTheActiveDocument();
+    void saveAndOpenRoundTrip();
+    void refusedFilesLeaveTheWindowUnchanged_data();
+    void refusedFilesLeaveTheWindowUnchanged();
+    void theWindowRemembersTheLastDesign();
+    void sigmaFromRecords();
+    void everyInputIsNamedByItsLabel();
+    void tabFollowsTheVisualOrder();
+    void theToolsItemOpensOneWindowOverTheMainWindow();
+};
+
+void DesignWindowTest::typingUpdatesEveryResult()
+{
+    DesignWindow& w = open();
+    // The defaults: C30, slump 180, P·O 42.5, crushed 20 mm, medium sand, no
+    // class, no admixtures, mass method 2400.
+    //   fcu,0 = 30 + 1.645 × 5.0 = 38.2; fce = 1.16 × 42.5 = 49.3 = fb
+    //   W/B = 0.53 × 49.3 / (38.2 + 0.106 × 49.3) = 0.60
+    //   mw0 = 215 + 5 × 90 / 20 = 237.5 -> 238 (half to even); mb0 = 238 / 0.60 = 396.7 -> 397
+    QCOMPARE(stepRow(w, QStringLiteral("配制强度")).value(3), QStringLiteral("38.2 MPa"));
+    QCOMPARE(masses(w).value(5), QStringLiteral("238"));
+    QCOMPARE(masses(w).value(0), QStringLiteral("397"));
+
+    // Example (b), worked by hand:
+    //   γf = 0.85 (Ⅱ, 20 %), γs = 1.00 (S95, 20 %), fb = 0.85 × 1.00 × 48.6 = 41.3
+    //   W/B = 0.53 × 41.3 / (38.2 + 0.53 × 0.20 × 41.3) = 0.5141 -> 0.51 (二a allows 0.55)
+    //   mw0 = 237.5 × (1 − 25 %) = 178.1 -> 178; mb0 = 178 / 0.51 = 349 (≥ 300)
+    //   mf0 = mk0 = 349 × 20 % = 69.8 -> 70; mc0 = 209; ma0 = 349 × 1.8 % = 6.28
+    //   βs = 34.8 + (180 − 60) / 20 = 40.8 -> 41 %; ms0 + mg0 = 2400 − 209 − 70 − 70 − 178 = 1873
+    //   ms0 = 1873 × 41 % = 767.9 -> 768; mg0 = 1105
+    typeExampleB(w);
+    QCOMPARE(stepRow(w, QStringLiteral("胶凝材料28d胶砂抗压强度")).mid(1, 3),
+             (QStringList{QStringLiteral("fb"), QStringLiteral("fb = γf·γs·fce = 0.85 × 1.00 × 48.6"),
+                          QStringLiteral("41.3 MPa")}));
+    QCOMPARE(masses(w), (QStringList{"209", "70", "70", "768", "1105", "178", "6.28"}));
+    QVERIFY2(text(w, "ratio").endsWith(QStringLiteral("1 : 0.33 : 0.33 : 3.67 : 5.29 : 0.85")),
+             qPrintable(text(w, "ratio")));
+    QCOMPARE(text(w, "density"), QStringLiteral("计算表观密度 ρc,c = 2400 kg/m³"));
+    QCOMPARE(checkRow(w, "max_wb").value(0), QStringLiteral("✓ 满足"));
+    QVERIFY(text(w, "checksSummary").contains(QStringLiteral("全部满足")));
+    // The empty override fields offer the computed values.
+    QCOMPARE(field(w, "overrides.wb")->placeholderText(), QStringLiteral("计算值 0.51"));
+
+    // One more character: a dosage of 1.85 % gives ma0 = 349 × 1.85 % = 6.4565 -> 6.46.
+    QLineEdit* dosage = field(w, "admixture.dosage");
+    dosage->end(false);
+    QTest::keyClick(dosage, Qt::Key_5);
+    QCOMPARE(masses(w).value(6), QStringLiteral("6.46"));
+
+    // A typed W/B of 0.45 replaces the calculation: mb0 = 178 / 0.45 = 395.6 -> 396.
+    typeInto(w, "overrides.wb", QStringLiteral("0.45"));
+    QCOMPARE(masses(w).value(0) + "+" + masses(w).value(1), QStringLiteral("238+79"));
+}
+
+void DesignWindowTest::volumeMethodUsesItsOwnFields()
+{
+    DesignWindow& w = open();
+    QVERIFY(field(w, "assumed_density")->isEnabled());
+    QVERIFY(!field(w, "densities.cement")->isEnabled());
+    QVERIFY(!field(w, "air")->isEnabled());
+
+    // Example (a) by the volume method: W/B 0.60, mw0 195, mc0 325, βs 38 %.
+    //   V = 1 − 325/2900 − 195/1000 − 0.01 = 1 − 0.1121 − 0.195 − 0.01 = 0.6829
+    //   M = V / (0.38/2600 + 0.62/2700) = 0.6829 / 0.00037577 = 1817.4 (engine's rounded V and M)
+    chooseItem(w, "exposure", QStringLiteral("一"));
+    typeInto(w, "slump", QStringLiteral("45"));
+    chooseItem(w, "method", QStringLiteral("体积法"));
+    QVERIFY(!field(w, "assumed_density")->isEnabled());
+    for (const char* id : {"densities.cement", "densities.fly_ash", "densities.slag", "densities.sand",
+                           "densities.stone", "densities.water", "air"})
+        QVERIFY2(field(w, id)->isEnabled(), id);
+    const QStringList m = masses(w);
+    QCOMPARE(m.value(0), QStringLiteral("325"));
+    QCOMPARE(m.value(5), QStringLiteral("195"));
+    const int aggregates = m.value(3).toInt() + m.value(4).toInt();
+    QVERIFY2(aggregates >= 1816 && aggregates <= 1818, qPrintable(m.join(',')));
+    QVERIFY(stepRow(w, QStringLiteral("粗、细骨料体积")).value(3).startsWith(QStringLiteral("0.68")));
+
+    // A denser stone takes more mass into the same volume.
+    typeInto(w, "densities.stone", QStringLiteral("2800"));
+    QVERIFY(masses(w).value(4).toInt() > m.value(4).toInt());
+}
+
+void DesignWindowTest::aFailedCheckIsShownAsNotMet()
+{
+    DesignWindow& w = open();
+    // C30 in class 三a, which asks for at least C35.
+    chooseItem(w, "exposure", QStringLiteral("三a"));
+    const QStringList minGrade = checkRow(w, "min_grade");
+    QCOMPARE(minGrade.value(0), QStringLiteral("✗ 不满足"));
+    QVERIFY(minGrade.value(2).contains(QStringLiteral("C35")));
+    QVERIFY(text(w, "checksSummary").contains(QStringLiteral("1 项不满足")));
+    // The results are still shown, the report can still be written.
+    QVERIFY(!masses(w).value(0).isEmpty());
+    QVERIFY(button(w, "writeReport")->isEnabled());
+
+    typeInto(w, "grade", QStringLiteral("35"));
+    QCOMPARE(checkRow(w, "min_grade").value(0), QStringLiteral("✓ 满足"));
+    QVERIFY(text(w, "checksSummary").contains(QStringLiteral("全部满足")));
+}
+
+void DesignWindowTest::aRefusedFieldIsMarkedWithItsMessage()
+{
+    DesignWindow& w = open();
+    QLineEdit* slump = field(w, "slump");
+    typeInto(slump, QStringLiteral("18a"));
+    QVERIFY(slump->property("refused").toBool());
+    QVERIFY2(slump->accessibleDescription().contains(QStringLiteral("坍落度")), qPrintable(slump->accessibleDescription()));
+    QVERIFY(slump->accessibleDescription().contains(QStringLiteral("10～250")));
+    QVERIFY(text(w, "errors").contains(slump->accessibleDescription()));
+    QCOMPARE(table(w, "steps")->rowCount(), 0);
+    QCOMPARE(masses(w).value(0), QStringLiteral("—"));
+    QVERIFY(!button(w, "writeReport")->isEnabled());
+    QCOMPARE(dialogs.shown.size(), 0);   // no box while typing
+
+    // Out of range is refused the same way; two fields at once both show.
+    typeInto(w, "fly_ash.percent", QStringLiteral("95"));
+    QVERIFY(field(w, "fly_ash.percent")->property("refused").toBool());
+    QVERIFY(text(w, "errors").contains(QStringLiteral("粉煤灰掺量")));
+    QVERIFY(text(w, "errors").contains(QStringLiteral("坍落度")));
+
+    // Full-width digits from a Chinese input method are numbers.
+    typeInto(slump, QStringLiteral("１８０"));
+    QCOMPARE(slump->text(), QStringLiteral("180"));
+    QVERIFY(!slump->property("refused").toBool());
+    QCOMPARE(slump->accessibleDescription(), QString());
+    typeInto(w, "fly_ash.percent", QStringLiteral("20"));
+    QVERIFY(!field(w, "fly_ash.percent")->property("refused").toBool());
+    QVERIFY(table(w, "steps")->rowCount() > 10);
+    QVERIFY(button(w, "writeReport")->isEnabled());
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void DesignWindowTest::writeReportIsOneUndoStepInTheActiveDocument()
+{
+    QTextEdit* first = documents.open();
+    first->setPlainText(QStringLiteral("已有的文字"));
+    first->document()->clearUndoRedoStacks();
+    QTextEdit* other = documents.open();
+    documents.active = first;
+
+    DesignWindow& w = open();
+    typeExampleB(w);
+    click(button(w, "writeReport"));
+    const QStringList lines = paragraphs(first);
+    QCOMPARE(lines.value(0), QStringLiteral("已有的文字"));
+    QVERIFY(lines.size() > 40);
+    const QString all = lines.join('\n');
+    QVERIFY(all.contains(QStringLiteral("fcu,0 = fcu,k + 1.645σ = 30 + 1.645 × 5.0 = 38.2 MPa")));
+    QVERIFY(all.contains(QStringLiteral("环境类别：二a")));
+    QVERIFY(all.contains(QStringLiteral("1 : 0.33 : 0.33 : 3.67 : 5.29 : 0.85")));
+    QVERIFY(all.contains(QStringLiteral("【满足】")));
+    QVERIFY(other->document()->isEmpty());
+    QCOMPARE(documents.made, 0);
+
+    first->document()->undo();
+    QCOMPARE(first->toPlainText(), QStringLiteral("已有的文字"));
+    QVERIFY(!first->document()->isUndoAvailable());
+
+    // The active document is gone: a new one takes the report.
+    documents.close(first);
+    click(button(w, "writeReport"));
+    QCOMPARE(documents.made, 1);
+    QTextEdit* made = documents.all.last();
+    QVERIFY(made->toPlainText().contains(QStringLiteral("mb0 = mw0 / (W/B) = 178 / 0.51")));
+    QVERIFY(other->document()->isEmpty());
+}
+
+void DesignWindowTest::saveAndOpenRoundTrip()
+{
+    QTemporaryDir dir;
+    DesignWindow& w = open();
+    typeExampleB(w);
+    chooseItem(w, "sand", QStringLiteral("中砂Mx2.3-3.0"));
+    chooseItem(w, "stone.type", QStringLiteral("碎石"));
+    const QStringList before = masses(w);
+
+    const QString path = dir.filePath(QStringLiteral("设计 二a"));   // no suffix: .qvmix is added
+    dialogs.fileNames << path;
+    click(button(w, "saveDesign"));
+    QCOMPARE(dialogs.last("saveFileName")->text, QStringLiteral("配合比设计文件 (*.qvmix)|*.qvmix"));
+    QFile saved(path + ".qvmix");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const nlohmann::json json = nlohmann::json::parse(saved.readAll().toStdString());
+    QCOMPARE(QString::fromStdString(json.at("exposure").get<std::string>()), QStringLiteral("二a"));
+    QCOMPARE(QString::fromStdString(json.at("stone").at("type").get<std::string>()), QStringLiteral("碎石"));
+    QCOMPARE(QString::fromStdString(json.at("sand").get<std::string>()), QStringLiteral("中砂"));
+    QCOMPARE(json.at("cement").at("fce").get<double>(), 48.6);
+    QCOMPARE(json.at("admixture").at("dosage").get<double>(), 1.8);
+    QVERIFY(json.at("sigma").is_null());
+
+    // Changed afterwards, then the file opened again.
+    typeInto(w, "grade", QStringLiteral("40"));
+    chooseItem(w, "exposure", QStringLiteral("一"));
+    chooseItem(w, "sand", QStringLiteral("粗砂Mx3.1-3.7"));
+    typeInto(w, "cement.fce", QString());
+    QVERIFY(masses(w) != before);
+    dialogs.fileNames << path + ".qvmix";
+    click(button(w, "openDesign"));
+    QCOMPARE(dialogs.count("information"), 0);
+    QCOMPARE(field(w, "grade")->text(), QStringLiteral("30"));
+    QCOMPARE(combo(w, "exposure")->currentText(), QStringLiteral("二a"));
+    QCOMPARE(combo(w, "sand")->currentText(), QStringLiteral("中砂Mx2.3-3.0"));
+    QCOMPARE(field(w, "cement.fce")->text(), QStringLiteral("48.6"));
+    QCOMPARE(masses(w), before);
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("设计 二a.qvmix")));
+}
+
+void DesignWindowTest::refusedFilesLeaveTheWindowUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("newer version") << QByteArray(R"({"format": "quorvane-mix-design", "version": 2, "grade": 40})")
+                                   << QStringLiteral("版本");
+    QTest::newRow("unknown key") << QByteArray(R"({"format": "quorvane-mix-design", "version": 1, "grade": 40, "colour": 1})")
+                                 << QStringLiteral("colour");
+    QTest::newRow("wrong type") << QByteArray(R"({"format": "quorvane-mix-design", "version": 1, "grade": "C40"})")
+                                << QStringLiteral("grade");
+    QTest::newRow("not JSON") << QByteArray("grade = 40") << QStringLiteral("JSON");
+    QTest::newRow("size no list holds")
+        << QByteArray(R"({"format": "quorvane-mix-design", "version": 1, "grade": 40, "stone": {"max_size": 12}})")
+        << QStringLiteral("粒径");
+}
+
+void DesignWindowTest::refusedFilesLeaveTheWindowUnchanged()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    DesignWindow& w = open();
+    typeExampleB(w);
+    const QStringList before = masses(w);
+    const QString path = writeFile(dir, "bad.qvmix", content);
+    dialogs.fileNames << path;
+    click(button(w, "openDesign"));
+
+    QCOMPARE(dialogs.count("information"), 1);
+    const auto* box = dialogs.last("information");
+    QCOMPARE(box->title, QStringLiteral("提示"));
+    QVERIFY2(box->text.contains(QStringLiteral("bad.qvmix")) && box->text.contains(named), qPrintable(box->text));
+    QCOMPARE(field(w, "grade")->text(), QStringLiteral("30"));
+    QCOMPARE(combo(w, "exposure")->currentText(), QStringLiteral("二a"));
+    QCOMPARE(masses(w), before);
+}
+
+void DesignWindowTest::theWindowRemembersTheLastDesign()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    chooseItem(w, "stone.type", QStringLiteral("卵石"));
+    const QStringList before = masses(w);
+    w.close();
+    window.reset();
+
+    DesignWindow& again = open();
+    QCOMPARE(combo(again, "exposure")->currentText(), QStringLiteral("二a"));
+    QCOMPARE(combo(again, "stone.type")->currentText(), QStringLiteral("卵石"));
+    QCOMPARE(field(again, "admixture.dosage")->text(), QStringLiteral("1.8"));
+    QCOMPARE(masses(again), before);
+}
+
+void DesignWindowTest::sigmaFromRecords()
+{
+    DesignWindow& w = open();
+    // C30 from records: σ = 3.4 stands above the 3.0 floor; fcu,0 = 30 + 1.645 × 3.4 = 35.593 -> 35.6.
+    w.setSigmaFromRecords(3.4);
+    QCOMPARE(field(w, "sigma")->text(), QStringLiteral("3.4"));
+    QCOMPARE(stepRow(w, QStringLiteral("配制强度")).value(3), QStringLiteral("35.6 MPa"));
+    // Below the floor the floor is taken: fcu,0 = 30 + 1.645 × 3.0 = 34.935 -> 34.9.
+    w.setSigmaFromRecords(2.5);
+    QCOMPARE(stepRow(w, QStringLiteral("配制强度")).value(3), QStringLiteral("34.9 MPa"));
+}
+
+void DesignWindowTest::everyInputIsNamedByItsLabel()
+{
+    DesignWindow& w = open();
+    const auto lists = w.findChildren<QComboBox*>();
+    QCOMPARE(lists.size(), 10);
+    for (QComboBox* list : lists) {
+        const QString label = labelOf(list);
+        QVERIFY2(!label.isEmpty(), qPrintable(list->objectName()));
+        QCOMPARE(accessibleName(list), label);
+    }
+    const auto fields = w.findChildren<QLineEdit*>();
+    QCOMPARE(fields.size(), 22);
+    for (QLineEdit* edit : fields) {
+        const QString label = labelOf(edit);
+        QVERIFY2(!label.isEmpty(), qPrintable(edit->objectName()));
+        QCOMPARE(accessibleName(edit), label);
+    }
+    QCOMPARE(accessibleName(combo(w, "exposure")), QStringLiteral("环境类别"));
+    QCOMPARE(accessibleName(field(w, "slump")), QStringLiteral("坍落度（mm）"));
+    for (const char* group : {"groupRequirements", "groupMaterials", "groupAdmixture", "groupMethod"})
+        QVERIFY(control<QGroupBox>(w, group)->isVisible());
+}
+
+void DesignWindowTest::tabFollowsTheVisualOrder()
+{
+    DesignWindow& w = open();
+    field(w, "grade")->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 8; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"grade", "slump", "structure", "exposure", "cold_air_entrained", "sigma",
+                                   "cement.type", "cement.grade"}));
+    // Keys alone choose and type: the class by the arrow key, a slump by digits.
+    combo(w, "exposure")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(combo(w, "exposure"), Qt::Key_Down);
+    QCOMPARE(combo(w, "exposure")->currentText(), QStringLiteral("一"));
+    QVERIFY(checkRow(w, "max_wb").value(2).contains(QStringLiteral("0.60")));
+}
+
+void DesignWindowTest::theToolsItemOpensOneWindowOverTheMainWindow()
+{
+    quorvane::testing::Program program;
+    quorvane::ui::CalculatorWindowsLauncher launcher;
+    program.start();
+    program.main->setCalculatorLauncher(&launcher);
+    QTextEdit* document = program.text();
+    QVERIFY(document);
+
+    program.trigger("mnuToolsDesign");
+    auto windows = program.main->findChildren<DesignWindow*>();
+    QCOMPARE(windows.size(), 1);
+    DesignWindow* design = windows.first();
+    QVERIFY(design->isVisible());
+    QCOMPARE(design->parentWidget(), program.main.get());
+    QVERIFY(!design->isModal());
+    QCOMPARE(program.dialogs.count("exec"), 0);
+
+    // Chosen again: the same window comes to the front.
+    program.trigger("mnuToolsDesign");
+    QCOMPARE(program.main->findChildren<DesignWindow*>().size(), 1);
+
+    // Its report goes into the document activated last.
+    typeExampleB(*design);
+    click(button(*design, "writeReport"));
+    QVERIFY(document->toPlainText().contains(QStringLiteral("1 : 0.33 : 0.33 : 3.67 : 5.29 : 0.85")));
+
+    // Closed and opened again: a new window with the design it left.
+    design->close();
+    quorvane::testing::Program::settle();
+    QCOMPARE(program.main->findChildren<DesignWindow*>().size(), 0);
+    program.trigger("mnuToolsDesign");
+    windows = program.main->findChildren<DesignWindow*>();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(masses(*windows.first()), (QStringList{"209", "70", "70", "768", "1105", "178", "6.28"}));
+    program.closeDiscardingChanges();
+    program.main.reset();
+}
+
+QTEST_MAIN(DesignWindowTest)
+#include "design_window_test.moc"
