@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 namespace quorvane {
@@ -82,7 +83,17 @@ frmMain::frmMain(const ShellServices& services, QWidget* parent)
     createStatusBar();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The document windows go before this object stops being a frmMain: their
+    // activation and selection signals must not reach a half-destroyed window.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : m_mdi->subWindowList())
+        if (QWidget* document = window->widget())
+            disconnect(document, nullptr, this, nullptr);
+    delete m_mdi;
+    m_mdi = nullptr;
+}
 
 void frmMain::load()
 {
@@ -349,9 +360,11 @@ void frmMain::updateWindowMenu()
     int number = 0;
     for (frmDocument* document : open) {
         ++number;
-        const QString caption = number < 10
-            ? QStringLiteral("&%1 %2").arg(number).arg(document->caption())
-            : QStringLiteral("%1 %2").arg(number).arg(document->caption());
+        // A "&" in a file name is text, not an access key.
+        QString name = document->caption();
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString caption = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(name)
+                                            : QStringLiteral("%1 %2").arg(number).arg(name);
         QAction* entry = m_windowMenu->addAction(caption);
         entry->setProperty(kWindowListEntry, true);
         entry->setCheckable(true);
@@ -517,11 +530,20 @@ void frmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     fitFrameToPlacement();
+    // Under a window manager the frame is often known only some time after
+    // the first show; until then the stored outer size waits. Once it has had
+    // time to arrive the wait ends, so a later resize by the user stands.
+    if (m_placedOuterSize.isValid()) {
+        QTimer::singleShot(2000, this, [this] { m_placedOuterSize = QSize(); });
+    }
 }
 
 bool frmMain::event(QEvent* event)
 {
     const bool result = QMainWindow::event(event);
+    // The frame's size arrives with a move or resize from the window system.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        fitFrameToPlacement();
     // A maximised document window would append its caption to ours; the
     // main window's caption stays as it is.
     if (event->type() == QEvent::WindowTitleChange && windowTitle() != kCaption)
@@ -539,6 +561,17 @@ void frmMain::storePlacement()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    // Every question first: a cancelled exit leaves every window as it was.
+    const QList<frmDocument*> open = documents();
+    for (frmDocument* document : open) {
+        if (!m_files->maybeSave(*document)) {
+            event->ignore();
+            return;
+        }
+    }
+    // Answered: what was not saved is given up, so closing asks nothing more.
+    for (frmDocument* document : open)
+        document->setModified(false);
     for (QMdiSubWindow* window : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
         auto* document = qobject_cast<frmDocument*>(window->widget());
         if (document && document->isClosed())

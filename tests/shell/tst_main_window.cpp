@@ -502,6 +502,83 @@ private slots:
         QCOMPARE(p->dialogs.last("critical")->title, QStringLiteral("提示"));
     }
 
+    void cancelledExitLeavesEveryWindowAsItWas()
+    {
+        // Three documents; only the second has unsaved text. Cancelling its
+        // question must not have closed the first one already.
+        frmMain& main = p->start();
+        p->trigger("mnuFileNew");
+        type(p->text(), QStringLiteral("未保存的配合比"));
+        p->trigger("mnuFileNew");
+        p->dialogs.saveAnswers = {SaveChangesAnswer::Cancel};
+        p->trigger("mnuFileExit");
+        Program::settle();
+        QCOMPARE(p->dialogs.count("askSaveChanges"), 1);
+        QVERIFY(main.isVisible());
+        QCOMPARE(p->captions(), (QStringList{"Quorvane 1", "Quorvane 2", "Quorvane 3"}));
+        QCOMPARE(main.documents()[1]->plainText(), QStringLiteral("未保存的配合比"));
+
+        // Answered "不保存": everything closes, with no second question.
+        p->dialogs.saveAnswers = {SaveChangesAnswer::Discard};
+        p->trigger("mnuFileExit");
+        Program::settle();
+        QCOMPARE(p->dialogs.count("askSaveChanges"), 2);
+        QVERIFY(!main.isVisible());
+    }
+
+    void windowMenuShowsAnAmpersandInAFileName()
+    {
+        frmMain& main = p->start();
+        main.activeDocument()->setCaption(QStringLiteral("/tmp/R&D 砂石.txt"));
+        QMenu* windowMenu = nullptr;
+        for (QAction* a : main.menuBar()->actions())
+            if (a->menu() && a->menu()->objectName() == QLatin1String("mnuWindow"))
+                windowMenu = a->menu();
+        QVERIFY(windowMenu);
+        emit windowMenu->aboutToShow();
+        QStringList shown;
+        for (QAction* a : windowMenu->actions())
+            if (a->isCheckable())
+                shown << a->iconText();   // the text without its access-key marks
+        QCOMPARE(shown, QStringList{QStringLiteral("1 /tmp/R&D 砂石.txt")});
+    }
+
+    void destroyingAShownMainWindowWithDocuments()
+    {
+        // The document windows are taken down while the frame is still whole;
+        // the sanitizer build fails here when an activation reaches a
+        // half-destroyed frame.
+        frmMain& main = p->start();
+        p->trigger("mnuFileNew");
+        p->trigger("mnuFileNew");
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.documents().size(), 3);
+        p->main.reset();
+        Program::settle();
+        QVERIFY(!p->main);
+    }
+
+    void systemViewerRefusesATypeNoProgramOpens()
+    {
+        // The desktop names no program for the type: the viewer says so at
+        // once instead of reporting success when the opener merely started.
+        QTemporaryDir bin;
+        QFile fake(bin.filePath(QStringLiteral("xdg-mime")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\nexit 0\n");
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        QFile help(p->programFolder.filePath(QStringLiteral("帮助.chm")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        DesktopFileViewer viewer;
+        const bool opened = viewer.openFile(help.fileName());
+        qputenv("PATH", path);
+        QVERIFY(!opened);
+    }
+
     void aboutShowsTheSplashModallyUntilClicked()
     {
         frmMain& main = p->start();
