@@ -160,8 +160,8 @@ private slots:
 
         // Characters the text control keeps apart from ordinary spaces and
         // line breaks are saved as they were read.
-        const QString keep = QStringLiteral("砂石\u00A010kg\u2028细砂\u2029水泥\n说");
-        const QString keepCrlf = QStringLiteral("砂石\u00A010kg\u2028细砂\u2029水泥\r\n说");
+        const QString keep = QStringLiteral("砂石\u00A010kg\u2028细砂\u2029水泥\n说\uFDD0C30");
+        const QString keepCrlf = QStringLiteral("砂石\u00A010kg\u2028细砂\u2029水泥\r\n说\uFDD0C30");
         QTest::newRow("no-break space and separators, UTF-8")
             << keepCrlf.toUtf8() << keep << keepCrlf.toUtf8();
         QTest::newRow("no-break space and separators, GB18030")
