@@ -3,6 +3,8 @@
 
 #include "main_window.h"
 
+#include "document_window.h"
+#include "file_commands.h"
 #include "toolbar_flattening.h"
 #include "twips.h"
 #include "window_icon.h"
@@ -142,6 +144,29 @@ void frmMain::createMenus()
     QMenu* file = menu("mnuFile", QStringLiteral("文件(&F)"));
     add(file, "mnuFileNew");
     add(file, "mnuFileOpen");
+    // The active document's file read again in an encoding the user names.
+    QMenu* reopen = file->addMenu(QStringLiteral("以其他编码重新打开(&E)"));
+    reopen->setObjectName(QStringLiteral("mnuFileReopen"));
+    reopen->menuAction()->setObjectName(QStringLiteral("mnuFileReopen"));
+    const std::pair<const char*, EncodingChoice> encodings[] = {
+        {"GB18030", EncodingChoice::Gb18030},
+        {"UTF-8", EncodingChoice::Utf8},
+        {"UTF-16", EncodingChoice::Utf16},
+    };
+    for (const auto& [name, choice] : encodings) {
+        auto* entry = new QAction(QLatin1String(name), this);
+        // mnuFileReopenGB18030, mnuFileReopenUTF8, mnuFileReopenUTF16
+        entry->setObjectName(QStringLiteral("mnuFileReopen") + QString::fromLatin1(name).remove(u'-'));
+        reopen->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, choice = choice] {
+            if (frmDocument* document = activeDocument())
+                fileCommands().reopen(*document, choice);
+        });
+    }
+    connect(file, &QMenu::aboutToShow, this, [this, reopen] {
+        const frmDocument* document = activeDocument();
+        reopen->menuAction()->setEnabled(document && FileCommands::hasFile(*document));
+    });
     add(file, "mnuFileClose");
     separator(file, "mnuFileBar0");
     add(file, "mnuFileSave");

@@ -269,7 +269,7 @@ private slots:
         for (QAction* a : main.menuBar()->findChild<QMenu*>("mnuFile")->actions())
             if (a->isVisible())
                 file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(file, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileClose", "-", "mnuFileSave",
+        QCOMPARE(file, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileReopen", "mnuFileClose", "-", "mnuFileSave",
                                      "mnuFileSaveAs", "-", "mnuFilePageSetup", "mnuFilePrint", "-",
                                      "mnuFileExit"}));
     }
