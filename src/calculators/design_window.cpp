@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -291,7 +292,11 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
         if (reading.ok())
             start = *reading.input;
     }
-    resize(1200, 780);
+    // Roomy, but within the screen with its frame.
+    QSize size(1200, 780);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+    resize(size);
     setInput(start);
 }
 

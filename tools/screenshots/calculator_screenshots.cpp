@@ -4,7 +4,9 @@
 //
 //   calculator_screenshots DIR
 
+#include "design_window.h"
 #include "mix_design_window.h"
+#include "qt_dialogs.h"
 #include "report_documents.h"
 #include "standard_deviation_window.h"
 
@@ -118,6 +120,25 @@ int main(int argc, char* argv[])
     {
         quorvane::ui::StandardDeviationWindow deviation(messages);
         ok &= save(deviation, dir, "StandardDeviation.png");
+    }
+    {
+        // Worked example (b): C30, 二a, measured fce 48.6, fly ash Ⅱ 20 %,
+        // S95 20 %, crushed 20 mm, slump 180, water reducer 25 % at 1.8 %.
+        quorvane::QtDialogs dialogs;
+        quorvane::ui::DesignWindow design(dialogs, document);
+        quorvane::design::DesignInput in;
+        in.exposure = quorvane::design::Exposure::IIa;
+        in.cement.fce = 48.6;
+        in.flyAsh.percent = 20;
+        in.slag.percent = 20;
+        in.admixture = {25, 1.8};
+        design.setInput(in);
+        const auto& r = design.outcome().result;
+        if (!r || r->masses.cement != 209 || r->masses.stone != 1105) {
+            std::fprintf(stderr, "the design window did not show worked example (b)\n");
+            ok = false;
+        }
+        ok &= save(design, dir, "Design.png");
     }
     return ok ? 0 : 1;
 }
