@@ -28,6 +28,8 @@ public:
     virtual void openStandardDeviation(const CalculatorHost& host) = 0; // HntSd
     // The JGJ 55-2011 design window: not modal, one at a time, raised when open.
     virtual void openDesign(const CalculatorHost& host) = 0;            // mnuToolsDesign
+    // Strength acceptance (GB/T 50107-2010): not modal, one at a time, raised when open.
+    virtual void openStrengthAcceptance(const CalculatorHost& host) = 0; // mnuToolsAcceptance
 };
 
 } // namespace quorvane::ui

@@ -5,6 +5,7 @@
 #include "dialogs_message_sink.h"
 #include "mix_design_window.h"
 #include "standard_deviation_window.h"
+#include "strength_acceptance_window.h"
 
 namespace quorvane::ui {
 namespace {
@@ -71,6 +72,19 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     design_->show();
     design_->raise();
     design_->activateWindow();
+}
+
+void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& host)
+{
+    // One window over the main window; choosing the item again brings it to
+    // the front with what it holds. Closing it ends it.
+    if (!acceptance_) {
+        acceptance_ = new StrengthAcceptanceWindow(host.dialogs, host.documents, host.mainWindow);
+        acceptance_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    acceptance_->show();
+    acceptance_->raise();
+    acceptance_->activateWindow();
 }
 
 } // namespace quorvane::ui

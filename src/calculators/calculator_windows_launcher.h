@@ -11,6 +11,7 @@
 
 namespace quorvane::ui {
 
+class StrengthAcceptanceWindow;
 class DesignWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
@@ -19,10 +20,15 @@ public:
     void openVolumeMethod(const CalculatorHost& host) override;
     void openStandardDeviation(const CalculatorHost& host) override;
     void openDesign(const CalculatorHost& host) override;
+    void openStrengthAcceptance(const CalculatorHost& host) override;
+
+    // The strength acceptance window while it is open (null otherwise).
+    StrengthAcceptanceWindow* strengthAcceptanceWindow() const { return acceptance_.data(); }
 
 private:
     bool open_ = false;   // a calculator window is open
     QPointer<DesignWindow> design_;   // the design window while it is open
+    QPointer<StrengthAcceptanceWindow> acceptance_;
 };
 
 } // namespace quorvane::ui

@@ -5,6 +5,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
 
 namespace quorvane::ui {
 
@@ -58,6 +60,25 @@ void DocumentReportWriter::putText(const std::string& text, bool newLine)
         if (!pieces[i].isEmpty())
             cursor_.insertText(pieces[i], plainChars);
     }
+}
+
+void DocumentReportWriter::putImage(const QImage& image, const QString& name)
+{
+    if (image.isNull() || !openTarget())
+        return;
+    QTextDocument* document = target_->document();
+    QUrl url(name);
+    for (int n = 2; document->resource(QTextDocument::ImageResource, url).isValid(); ++n)
+        url = QUrl(name + QStringLiteral("-%1").arg(n));
+    document->addResource(QTextDocument::ImageResource, url, image);
+
+    QTextImageFormat picture;
+    picture.setName(url.toString());
+    picture.setWidth(image.width());
+    picture.setHeight(image.height());
+    cursor_.movePosition(QTextCursor::End);
+    cursor_.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor_.insertImage(picture);
 }
 
 void DocumentReportWriter::closeStep()

@@ -11,7 +11,9 @@
 #include "mix_design_form.h"
 #include "report_documents.h"
 
+#include <QImage>
 #include <QPointer>
+#include <QString>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -27,6 +29,11 @@ public:
 
     // With newLine the line break goes before the text.
     void putText(const std::string& text, bool newLine) override;
+
+    // Appends the picture as a paragraph of its own, in the same undo step.
+    // The document keeps it as an image resource named after `name` (a
+    // number is added when the name is taken).
+    void putImage(const QImage& image, const QString& name);
 
     // Closes the undo step and shows the end of the report. Called by the
     // destructor if not before.

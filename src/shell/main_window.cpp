@@ -146,7 +146,7 @@ QPointer<QTextEdit> frmMain::activeTextWindow() const
 void frmMain::setCalculatorLauncher(ui::CalculatorLauncher* launcher)
 {
     m_launcher = launcher;
-    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign"})
+    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsAcceptance", "mnuToolsDesign"})
         action(QLatin1String(name))->setEnabled(launcher != nullptr);
 }
 
@@ -310,6 +310,12 @@ void frmMain::HntSd()
 {
     if (m_launcher)
         m_launcher->openStandardDeviation(calculatorHost());
+}
+
+void frmMain::mnuToolsAcceptance()
+{
+    if (m_launcher)
+        m_launcher->openStrengthAcceptance(calculatorHost());
 }
 
 void frmMain::mnuToolsDesign()

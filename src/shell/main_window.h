@@ -88,6 +88,7 @@ public slots:
     void hntm();
     void hntv();
     void HntSd();
+    void mnuToolsAcceptance();
     void mnuToolsDesign();
     // Window
     void mnuWindowNewWindow();

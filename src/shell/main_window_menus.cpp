@@ -92,6 +92,7 @@ void frmMain::createActions()
         {"hntm", QStringLiteral("普通混凝土计算[质量法](&A)..."), {}, &frmMain::hntm},
         {"hntv", QStringLiteral("普通混凝土计算[体积法](&B)..."), {}, &frmMain::hntv},
         {"HntSd", QStringLiteral("混凝土强度标准差(&H)"), {}, &frmMain::HntSd},
+        {"mnuToolsAcceptance", QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）…"), {}, &frmMain::mnuToolsAcceptance},
         {"mnuToolsDesign", QStringLiteral("配合比设计（JGJ 55-2011）…"), {}, &frmMain::mnuToolsDesign},
         {"mnuWindowNewWindow", QStringLiteral("新建窗口(&N)"), {}, &frmMain::mnuWindowNewWindow},
         {"mnuWindowCascade", QStringLiteral("层叠(&C)"), {}, &frmMain::mnuWindowCascade},
@@ -126,7 +127,7 @@ void frmMain::createActions()
     // F1 opens the help from every window of the program, the calculators' too.
     action(QStringLiteral("mnuHelpContents"))->setShortcutContext(Qt::ApplicationShortcut);
     // The calculators come with their launcher.
-    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign"})
+    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"})
         action(QLatin1String(name))->setEnabled(false);
 }
 
@@ -203,6 +204,7 @@ void frmMain::createMenus()
     add(tools, "hntv");
     separator(tools, "mnuViewBar10");
     add(tools, "HntSd");
+    add(tools, "mnuToolsAcceptance");
     add(tools, "mnuToolsDesign");
 
     m_windowMenu = menu("mnuWindow", QStringLiteral("窗口(&W)"));

@@ -26,6 +26,7 @@ public:
     void openVolumeMethod(const ui::CalculatorHost& h) override { opened << "volume"; mainWindow = h.mainWindow; }
     void openStandardDeviation(const ui::CalculatorHost& h) override { opened << "deviation"; mainWindow = h.mainWindow; }
     void openDesign(const ui::CalculatorHost& h) override { opened << "design"; mainWindow = h.mainWindow; }
+    void openStrengthAcceptance(const ui::CalculatorHost& h) override { opened << "acceptance"; mainWindow = h.mainWindow; }
 };
 
 QList<frmSplash*> visibleSplashes()
@@ -225,6 +226,7 @@ private slots:
             {"mnuTools", "hntm", "普通混凝土计算[质量法](&A)...", ""},
             {"mnuTools", "hntv", "普通混凝土计算[体积法](&B)...", ""},
             {"mnuTools", "HntSd", "混凝土强度标准差(&H)", ""},
+            {"mnuTools", "mnuToolsAcceptance", "混凝土强度检验评定（GB/T 50107-2010）…", ""},
             {"mnuTools", "mnuToolsDesign", "配合比设计（JGJ 55-2011）…", ""},
             {"mnuWindow", "mnuWindowNewWindow", "新建窗口(&N)", ""},
             {"mnuWindow", "mnuWindowCascade", "层叠(&C)", ""},
@@ -459,7 +461,7 @@ private slots:
     void toolsItemsWaitForTheCalculators()
     {
         frmMain& main = p->start();
-        for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign"})
+        for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"})
             QVERIFY(!main.action(name)->isEnabled());
         RecordingLauncher launcher;
         main.setCalculatorLauncher(&launcher);
@@ -467,7 +469,8 @@ private slots:
         p->trigger("hntv");
         p->trigger("HntSd");
         p->trigger("mnuToolsDesign");
-        QCOMPARE(launcher.opened, (QStringList{"mass", "volume", "deviation", "design"}));
+        p->trigger("mnuToolsAcceptance");
+        QCOMPARE(launcher.opened, (QStringList{"mass", "volume", "deviation", "design", "acceptance"}));
         QCOMPARE(launcher.mainWindow, &main);
     }
 

@@ -1,0 +1,522 @@
+// The strength acceptance window as the user works it: groups typed, pasted
+// and imported into the table, the marks, results, verdict and chart that
+// follow, the report and chart written into the documents, and the σ handed
+// to a mix design.
+//
+// The worked example (C30, automatic method), eleven groups:
+//   1: cubes 28.5 29.3 29.2 -> 15 % of 29.2 = 4.38, both differences smaller
+//      -> mean 87.0 / 3 = 29.0
+//   2: 35.0   3: 32.0
+//   4: cubes 38.0 45.0 37.6 -> 45.0 - 38.0 = 7.0 > 5.7 = 15 % of 38.0 -> 38.0
+//   5: 34.0   6: 31.0   7: 37.0
+//   8: cubes 30.0 36.0 24.0 -> both differ by 6.0 > 4.5 -> invalid
+//   9: 30.0   10: 39.0   11: 35.0
+// n = 10 -> statistical method, λ1 = 1.15, λ2 = 0.90.
+//   valid values 29 35 32 38 34 31 37 30 39 35: sum 340.0, mean 34.00;
+//   deviations -5 1 -2 4 0 -3 3 -4 5 1, squares sum to 106 ->
+//   Sfcu = sqrt(106 / 9) = 3.4319 -> 3.43.
+//   mfcu 34.00 ≥ 30 + 1.15 × 3.43 = 33.9445: met
+//   fcu,min 29.00 ≥ 0.90 × 30 = 27.00: met -> 合格
+// At C35: 35 + 1.15 × 3.43 = 38.9445 > 34.00 and 0.90 × 35 = 31.5 > 29.00:
+// both not met -> 不合格; groups 1 (29.0), 6 (31.0) and 9 (30.0) lie below
+// 31.5.
+
+#include "calculator_test_support.h"
+#include "calculator_windows_launcher.h"
+#include "scripted_dialogs.h"
+#include "shell_harness.h"
+#include "strength_acceptance_window.h"
+
+#include "acceptance_report.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextImageFormat>
+
+using namespace calculator_tests;
+using quorvane::ScriptedDialogs;
+using quorvane::ui::StrengthAcceptanceWindow;
+
+namespace {
+
+using Column = StrengthAcceptanceWindow::Column;
+
+const QStringList kWorkedExampleRows = {
+    "28.5\t29.3\t29.2", "35.0", "32.0", "38.0\t45.0\t37.6", "34.0", "31.0",
+    "37.0", "30.0\t36.0\t24.0", "30.0", "39.0", "35.0",
+};
+
+QTableWidget* tableOf(QWidget& window)
+{
+    return control<QTableWidget>(window, "groupTable");
+}
+
+QString cell(QWidget& window, int row, int column)
+{
+    QTableWidgetItem* item = tableOf(window)->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QString labelText(QWidget& window, const char* name)
+{
+    return control<QLabel>(window, name)->text();
+}
+
+// Types into one cell as the user does: moves there, types, presses Enter.
+void typeCell(QWidget& window, int row, int column, const QString& text)
+{
+    QTableWidget* table = tableOf(window);
+    table->setFocus();
+    table->setCurrentCell(row, column);
+    for (QChar character : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (character.unicode() < 128) {
+            QTest::keyClick(focus, character.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, focus, Qt::Key_unknown, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, focus, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        }
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The editor hands its text over once the key has been handled.
+    QCoreApplication::processEvents();
+}
+
+// Pastes with Ctrl+V in the table at the given cell.
+void pasteAt(QWidget& window, int row, int column, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QTableWidget* table = tableOf(window);
+    table->setFocus();
+    table->setCurrentCell(row, column);
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+}
+
+QScatterSeries* scatter(QWidget& window, const QString& name)
+{
+    QChart* chart = control<QChartView>(window, "chartView")->chart();
+    for (QAbstractSeries* series : chart->series())
+        if (series->name() == name)
+            return qobject_cast<QScatterSeries*>(series);
+    return nullptr;
+}
+
+QList<qreal> xs(QScatterSeries* series)
+{
+    QList<qreal> result;
+    for (const QPointF& point : series->points())
+        result << point.x();
+    return result;
+}
+
+struct Window {
+    ScriptedDialogs dialogs;
+    FakeDocuments documents;
+    StrengthAcceptanceWindow window{dialogs, documents};
+};
+
+} // namespace
+
+class StrengthAcceptanceWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { quorvane::configureApplication(); }
+    void opensReadyToTypeWithNamedControls();
+    void typedGroupsGiveTheVerdictTheMarksAndTheChart();
+    void gradeAndMethodChangesFollowAtOnce();
+    void pastedRowsAndColumns();
+    void pasteOfTooManyValuesChangesNothing();
+    void refusedEntriesAreShownInTheWindow();
+    void csvWithAChineseHeader_data();
+    void csvWithAChineseHeader();
+    void reportAndChartGoIntoTheActiveDocumentAsOneStepEach();
+    void reportAfterTheDocumentWasClosedGoesIntoANewOne();
+    void sigmaForADesignWithTheFloorsOfItsGrade_data();
+    void sigmaForADesignWithTheFloorsOfItsGrade();
+    void toolsItemOpensOneWindowBesideTheDocuments();
+};
+
+void StrengthAcceptanceWindowTest::opensReadyToTypeWithNamedControls()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）"));
+    QVERIFY(!w.window.isModal());
+    QCOMPARE(QApplication::focusWidget(), tableOf(w.window));
+    QCOMPARE(tableOf(w.window)->rowCount(), 1);
+    QCOMPARE(combo(w.window, "gradeList")->currentText(), QStringLiteral("C30"));
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("无法评定"));
+    QVERIFY(!button(w.window, "reportButton")->isEnabled());
+
+    // Every input is announced by its label, which is its buddy.
+    QCOMPARE(accessibleName(combo(w.window, "gradeList")), QStringLiteral("设计强度等级"));
+    QCOMPARE(labelOf(combo(w.window, "gradeList")), QStringLiteral("设计强度等级(&G)："));
+    QCOMPARE(accessibleName(combo(w.window, "methodList")), QStringLiteral("评定方法"));
+    QCOMPARE(accessibleName(field(w.window, "sigma0Field")), QStringLiteral("已知标准差 σ0 MPa"));
+    QCOMPARE(accessibleName(tableOf(w.window)), QStringLiteral("各组试件强度"));
+    QVERIFY(!labelOf(tableOf(w.window)).isEmpty());
+    QCOMPARE(accessibleName(field(w.window, "meanField")), QStringLiteral("平均值 mfcu MPa"));
+    // σ0 only counts for its method.
+    QVERIFY(!field(w.window, "sigma0Field")->isEnabled());
+}
+
+void StrengthAcceptanceWindowTest::typedGroupsGiveTheVerdictTheMarksAndTheChart()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    for (int row = 0; row < kWorkedExampleRows.size(); ++row) {
+        const QStringList values = kWorkedExampleRows[row].split(QChar(u'\t'));
+        for (int i = 0; i < values.size(); ++i)
+            typeCell(w.window, row, Column::Cube1Column + i, values[i]);
+    }
+    QTableWidget* table = tableOf(w.window);
+    // One empty row waits below the groups.
+    QCOMPARE(table->rowCount(), 12);
+    QCOMPARE(cell(w.window, 0, Column::NumberColumn), QStringLiteral("1"));
+    QCOMPARE(cell(w.window, 0, Column::ValueColumn), QStringLiteral("29.0"));
+    QCOMPARE(cell(w.window, 3, Column::ValueColumn), QStringLiteral("38.0"));
+    QVERIFY(cell(w.window, 3, Column::NoteColumn).contains(QStringLiteral("取中间值")));
+    QCOMPARE(cell(w.window, 11, Column::NumberColumn), QString());
+
+    // The invalid group: marked by text, not only by colour, and not counted.
+    QCOMPARE(cell(w.window, 7, Column::ValueColumn), QStringLiteral("无效"));
+    QVERIFY(cell(w.window, 7, Column::NoteColumn).startsWith(QStringLiteral("无效组，不参与评定：")));
+    QVERIFY(table->item(7, Column::NoteColumn)->background() != table->item(6, Column::NoteColumn)->background());
+
+    QCOMPARE(field(w.window, "appliedField")->text(), QStringLiteral("统计方法（标准差未知）"));
+    QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("10"));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.00"));
+    QCOMPARE(field(w.window, "deviationField")->text(), QStringLiteral("3.43"));
+    QCOMPARE(field(w.window, "minimumField")->text(), QStringLiteral("29.00"));
+    QCOMPARE(field(w.window, "lambdaField")->text(), QStringLiteral("λ1＝1.15，λ2＝0.90"));
+    const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
+    QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")));
+    QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×30 ＝ 27.00，满足")));
+    QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("第8组按三块试件规则无效")));
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("合格"));
+
+    // The chart: ten valid groups (none below the minimum), group 8 on the
+    // bottom edge as invalid.
+    QCOMPARE(scatter(w.window, QStringLiteral("组强度"))->count(), 10);
+    QCOMPARE(scatter(w.window, QStringLiteral("低于最小值界限的组"))->count(), 0);
+    QCOMPARE(xs(scatter(w.window, QStringLiteral("无效组（不参与评定）"))), (QList<qreal>{8}));
+
+    // A full-width entry is taken as its ASCII form: group 2 becomes 36.0,
+    // the mean 34.10.
+    typeCell(w.window, 1, Column::Cube1Column, QStringLiteral("３６．０"));
+    QCOMPARE(cell(w.window, 1, Column::Cube1Column), QStringLiteral("36.0"));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.10"));
+
+    // Delete clears the selected cells: the last group goes, n = 9 and the
+    // automatic method turns non-statistical.
+    table->setCurrentCell(10, Column::Cube1Column);
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(table->rowCount(), 11);
+    QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("9"));
+    QCOMPARE(field(w.window, "appliedField")->text(), QStringLiteral("非统计方法"));
+}
+
+void StrengthAcceptanceWindowTest::gradeAndMethodChangesFollowAtOnce()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    QVERIFY(w.window.pasteText(kWorkedExampleRows.join(QChar(u'\n'))));
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("合格"));
+
+    typeInto(combo(w.window, "gradeList")->lineEdit(), QStringLiteral("C35"));
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("不合格"));
+    const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
+    QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 35 + 1.15×3.43 ＝ 38.9445，不满足")));
+    QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×35 ＝ 31.50，不满足")));
+    // Groups 1, 6 and 9 lie below 31.5: drawn apart and named in the table.
+    QCOMPARE(xs(scatter(w.window, QStringLiteral("低于最小值界限的组"))), (QList<qreal>{1, 6, 9}));
+    QCOMPARE(scatter(w.window, QStringLiteral("组强度"))->count(), 7);
+    QVERIFY(cell(w.window, 5, Column::NoteColumn).startsWith(QStringLiteral("低于最小值界限")));
+    QVERIFY(!cell(w.window, 4, Column::NoteColumn).startsWith(QStringLiteral("低于最小值界限")));
+
+    // Known σ0 needs exactly three groups: refused, with the counts, in the window.
+    chooseItem(w.window, "methodList", QStringLiteral("统计方法（标准差已知）"));
+    QVERIFY(field(w.window, "sigma0Field")->isEnabled());
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("无法评定"));
+    QVERIFY(labelText(w.window, "problemsLabel").contains(QStringLiteral("3")));
+    QVERIFY(control<QLabel>(w.window, "problemsLabel")->isVisibleTo(&w.window));
+}
+
+void StrengthAcceptanceWindowTest::pastedRowsAndColumns()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    // Rows from a spreadsheet: tabs between cubes; a line of commas; a line
+    // of blanks.
+    pasteAt(w.window, 0, Column::Cube1Column, QStringLiteral("28.5\t29.3\t29.2\r\n35.2,36.1,34.8\r\n31 30.5 32\r\n"));
+    QCOMPARE(cell(w.window, 1, Column::Cube2Column), QStringLiteral("36.1"));
+    QCOMPARE(cell(w.window, 2, Column::Cube3Column), QStringLiteral("32"));
+    QCOMPARE(cell(w.window, 2, Column::ValueColumn), QStringLiteral("31.2"));   // 93.5 / 3 = 31.17
+    QCOMPARE(tableOf(w.window)->rowCount(), 4);
+    QVERIFY(labelText(w.window, "noticeLabel").contains(QStringLiteral("3组")));
+
+    // A column of group values with the 粘贴 button, at the empty row.
+    QApplication::clipboard()->setText(QStringLiteral("33.0\n34.5\n"));
+    tableOf(w.window)->setCurrentCell(3, Column::Cube1Column);
+    click(button(w.window, "pasteButton"));
+    QCOMPARE(cell(w.window, 3, Column::Cube1Column), QStringLiteral("33.0"));
+    QCOMPARE(cell(w.window, 4, Column::ValueColumn), QStringLiteral("34.5"));
+    QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("5"));
+
+    // A column pasted into the third cubes of rows that hold two: the
+    // rows become three-cube groups.
+    pasteAt(w.window, 5, Column::Cube1Column, QStringLiteral("30\t31\n32\t33\n"));
+    QCOMPARE(cell(w.window, 5, Column::ValueColumn), QStringLiteral("有误"));
+    pasteAt(w.window, 5, Column::Cube3Column, QStringLiteral("32\n34\n"));
+    QCOMPARE(cell(w.window, 5, Column::ValueColumn), QStringLiteral("31.0"));
+    QCOMPARE(cell(w.window, 6, Column::ValueColumn), QStringLiteral("33.0"));
+
+    // Rows pasted over filled rows replace them whole.
+    pasteAt(w.window, 0, Column::Cube1Column, QStringLiteral("40.0"));
+    QCOMPARE(cell(w.window, 0, Column::Cube2Column), QString());
+    QCOMPARE(cell(w.window, 0, Column::ValueColumn), QStringLiteral("40.0"));
+}
+
+void StrengthAcceptanceWindowTest::pasteOfTooManyValuesChangesNothing()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    pasteAt(w.window, 0, Column::Cube1Column, QStringLiteral("31\n1,30,31,32\n"));
+    QCOMPARE(cell(w.window, 0, Column::Cube1Column), QString());
+    QCOMPARE(tableOf(w.window)->rowCount(), 1);
+    QCOMPARE(labelText(w.window, "noticeLabel"),
+             QStringLiteral("第2行有4个数据，每行应为三块试件强度或一个组强度值；未粘贴任何数据。"));
+}
+
+void StrengthAcceptanceWindowTest::refusedEntriesAreShownInTheWindow()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    QVERIFY(w.window.pasteText(QStringLiteral("31\n32\n33\n")));
+    // Non-statistical: mean 32.00 < 1.15 × 30 = 34.5.
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("不合格"));
+    typeCell(w.window, 1, Column::Cube2Column, QStringLiteral("abc"));
+    // Two values in a row, one not a number: the group is refused and named.
+    QCOMPARE(cell(w.window, 1, Column::ValueColumn), QStringLiteral("有误"));
+    QVERIFY(cell(w.window, 1, Column::NoteColumn).startsWith(QStringLiteral("输入有误：")));
+    QVERIFY(cell(w.window, 1, Column::NoteColumn).contains(QStringLiteral("第2组")));
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("无法评定"));
+    QVERIFY(labelText(w.window, "problemsLabel").contains(QStringLiteral("第2组")));
+    QTableWidget* table = tableOf(w.window);
+    QVERIFY(table->item(1, Column::Cube2Column)->background() != table->item(0, Column::Cube2Column)->background());
+    // No box comes up for it.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!(widget->isVisible() && widget->inherits("QMessageBox")));
+}
+
+void StrengthAcceptanceWindowTest::csvWithAChineseHeader_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF-8") << QStringLiteral("UTF-8");
+    QTest::newRow("GB18030") << QStringLiteral("GB18030");
+}
+
+void StrengthAcceptanceWindowTest::csvWithAChineseHeader()
+{
+    QFETCH(QString, encoding);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("强度记录.csv"));
+    const QString text = QStringLiteral("试件1（MPa）,试件2（MPa）,试件3（MPa）\r\n"
+                                        "28.5,29.3,29.2\r\n35.0\r\n32.0\r\n38.0,45.0,37.6\r\n");
+    QStringEncoder encoder(encoding.toLatin1().constData());
+    QVERIFY(encoder.isValid());
+    const QByteArray bytes = encoder.encode(text);
+    QVERIFY(!encoder.hasError());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    Window w;
+    QVERIFY(showActive(w.window));
+    typeCell(w.window, 0, Column::Cube1Column, QStringLiteral("30.0"));
+    w.dialogs.fileNames << path;
+    click(button(w.window, "importButton"));
+    QCOMPARE(w.dialogs.count(QStringLiteral("openFileName")), 1);
+
+    // The file's groups follow the typed one; the header is named as skipped.
+    QCOMPARE(tableOf(w.window)->rowCount(), 6);
+    QCOMPARE(cell(w.window, 0, Column::ValueColumn), QStringLiteral("30.0"));
+    QCOMPARE(cell(w.window, 1, Column::ValueColumn), QStringLiteral("29.0"));
+    QCOMPARE(cell(w.window, 4, Column::ValueColumn), QStringLiteral("38.0"));
+    QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("5"));
+    const QString notice = labelText(w.window, "noticeLabel");
+    QVERIFY2(notice.contains(QStringLiteral("强度记录.csv")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("已填入4组")), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("“试件1（MPa）,试件2（MPa）,试件3（MPa）”是表头")), qPrintable(notice));
+}
+
+void StrengthAcceptanceWindowTest::reportAndChartGoIntoTheActiveDocumentAsOneStepEach()
+{
+    Window w;
+    QTextEdit* document = w.documents.open();
+    insertBoldCentredHeading(document, QStringLiteral("检验报告"));
+    document->document()->clearUndoRedoStacks();
+    QVERIFY(showActive(w.window));
+    QVERIFY(w.window.pasteText(kWorkedExampleRows.join(QChar(u'\n'))));
+
+    click(button(w.window, "reportButton"));
+    const auto expected = quorvane::statistics::acceptanceReportLines(w.window.input(), w.window.result());
+    QStringList lines{QStringLiteral("检验报告")};
+    for (const std::string& line : expected)
+        lines << QString::fromStdString(line);
+    QCOMPARE(paragraphs(document), lines);
+    QCOMPARE(lines.last(), QStringLiteral("五、评定结论：合格"));
+    QCOMPARE(w.documents.made, 0);
+
+    click(button(w.window, "chartButton"));
+    QTextBlock last = document->document()->lastBlock();
+    const QTextCharFormat format = last.begin().fragment().charFormat();
+    QVERIFY(format.isImageFormat());
+    const QVariant picture =
+        document->document()->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()));
+    QCOMPARE(picture.value<QImage>().size(), QSize(720, 420));
+    QCOMPARE(w.window.chartImage().size(), QSize(720, 420));
+
+    // Each button is one undo step.
+    document->undo();
+    QCOMPARE(paragraphs(document), lines);
+    document->undo();
+    QCOMPARE(document->toPlainText(), QStringLiteral("检验报告"));
+    QVERIFY(!document->document()->isUndoAvailable());
+}
+
+void StrengthAcceptanceWindowTest::reportAfterTheDocumentWasClosedGoesIntoANewOne()
+{
+    Window w;
+    QTextEdit* closed = w.documents.open();
+    w.documents.close(closed);
+    QVERIFY(showActive(w.window));
+    QVERIFY(w.window.pasteText(QStringLiteral("35\n36\n37\n")));
+    click(button(w.window, "reportButton"));
+    QCOMPARE(w.documents.made, 1);
+    QCOMPARE(paragraphs(w.documents.active).value(1), QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）"));
+}
+
+void StrengthAcceptanceWindowTest::sigmaForADesignWithTheFloorsOfItsGrade_data()
+{
+    // 30 groups alternating low/high: mean (low + high) / 2 and
+    // Sfcu = d × sqrt(30 / 29) with d = (high − low) / 2.
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<double>("sigma");
+    QTest::addColumn<QString>("shown");
+    // d = 1: 1.0171 -> 1.02, below 3.0 (C30)
+    QTest::newRow("C30 floor 3.0") << "C30" << 30 << "34.0" << "36.0" << true << 3.0
+                                   << QStringLiteral("3.00 MPa（计算值 1.02 小于 3.0，取 3.0）");
+    // d = 1: 1.02, below 4.0 (above C30)
+    QTest::newRow("C35 floor 4.0") << "C35" << 30 << "39.0" << "41.0" << true << 4.0
+                                   << QStringLiteral("4.00 MPa（计算值 1.02 小于 4.0，取 4.0）");
+    // d = 5: 5.0855 -> 5.09, above the floor: as computed
+    QTest::newRow("C35 above the floor") << "C35" << 30 << "35.0" << "45.0" << true << 5.09
+                                         << QStringLiteral("5.09 MPa");
+    QTest::newRow("fewer than 30 groups") << "C30" << 29 << "34.0" << "36.0" << false << 0.0
+                                          << QStringLiteral("统计资料应不少于30组（现有29组）");
+    QTest::newRow("C60") << "C60" << 30 << "64.0" << "66.0" << false << 0.0
+                         << QStringLiteral("C60 及以上配制强度取 1.15fcu,k，不用 σ");
+}
+
+void StrengthAcceptanceWindowTest::sigmaForADesignWithTheFloorsOfItsGrade()
+{
+    QFETCH(QString, grade);
+    QFETCH(int, groups);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(bool, offered);
+    QFETCH(double, sigma);
+    QFETCH(QString, shown);
+
+    Window w;
+    QVERIFY(showActive(w.window));
+    typeInto(combo(w.window, "gradeList")->lineEdit(), grade);
+    QStringList values;
+    for (int i = 0; i < groups; ++i)
+        values << (i % 2 == 0 ? low : high);
+    QVERIFY(w.window.pasteText(values.join(QChar(u'\n'))));
+
+    QCOMPARE(field(w.window, "designSigmaField")->text(), shown);
+    QPushButton* carry = button(w.window, "designSigmaButton");
+    QCOMPARE(carry->isEnabled(), offered);
+    QSignalSpy spy(&w.window, &StrengthAcceptanceWindow::sigmaForDesign);
+    click(carry);
+    if (offered) {
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toDouble(), sigma);
+    } else {
+        QCOMPARE(spy.count(), 0);
+    }
+}
+
+void StrengthAcceptanceWindowTest::toolsItemOpensOneWindowBesideTheDocuments()
+{
+    quorvane::ui::CalculatorWindowsLauncher launcher;   // outlives the main window
+    quorvane::testing::Program program;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, program.programFolder.path());
+    program.start();
+    QAction* item = program.main->action(QStringLiteral("mnuToolsAcceptance"));
+    QVERIFY(item);
+    QVERIFY(!item->isEnabled());
+    program.main->setCalculatorLauncher(&launcher);
+    QVERIFY(item->isEnabled());
+    QCOMPARE(item->text(), QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）…"));
+    const QList<QAction*> tools = program.main->findChild<QMenu*>(QStringLiteral("mnuTools"))->actions();
+    const auto at = [&](const char* name) {
+        for (qsizetype i = 0; i < tools.size(); ++i)
+            if (tools[i]->objectName() == QLatin1String(name))
+                return i;
+        return qsizetype(-1);
+    };
+    QVERIFY(at("HntSd") >= 0);
+    QCOMPARE(at("mnuToolsAcceptance"), at("HntSd") + 1);
+
+    program.trigger("mnuToolsAcceptance");
+    StrengthAcceptanceWindow* window = launcher.strengthAcceptanceWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->parentWidget(), program.main.get());
+    // Not modal: nothing waits in the dialogs, the documents stay usable.
+    QCOMPARE(program.dialogs.count(QStringLiteral("exec")), 0);
+    QVERIFY(window->pasteText(QStringLiteral("35\n36\n37\n")));
+
+    // Choosing the item again raises the same window, groups and all.
+    program.trigger("mnuToolsAcceptance");
+    QCOMPARE(launcher.strengthAcceptanceWindow(), window);
+    QCOMPARE(window->input().groups.size(), 3u);
+
+    // The report goes into the program's active document.
+    click(button(*window, "reportButton"));
+    QVERIFY(paragraphs(program.text()).contains(QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）")));
+    QVERIFY(program.active()->isModified());
+
+    window->close();
+    program.settle();
+    QVERIFY(!launcher.strengthAcceptanceWindow());
+    program.trigger("mnuToolsAcceptance");
+    QVERIFY(launcher.strengthAcceptanceWindow());
+    QVERIFY(launcher.strengthAcceptanceWindow()->input().groups.empty());
+    program.main.reset();
+}
+
+QTEST_MAIN(StrengthAcceptanceWindowTest)
+#include "strength_acceptance_window_test.moc"
