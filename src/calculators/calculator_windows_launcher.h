@@ -11,8 +11,8 @@
 
 namespace quorvane::ui {
 
-class StrengthAcceptanceWindow;
 class DesignWindow;
+class StrengthAcceptanceWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
 public:
