@@ -4,7 +4,7 @@ namespace quorvane::cli {
 
 std::vector<Subcommand> allSubcommands()
 {
-    return {massCommand(), volumeCommand(), sdCommand(), evalCommand(), designCommand()};
+    return {massCommand(), volumeCommand(), sdCommand(), evalCommand(), evaluateCommand(), designCommand()};
 }
 
 } // namespace quorvane::cli

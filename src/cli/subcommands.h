@@ -15,6 +15,7 @@ Subcommand volumeCommand();   // mix_command.cpp
 Subcommand sdCommand();       // sd_command.cpp
 Subcommand evalCommand();     // eval_command.cpp
 Subcommand designCommand();   // design_command.cpp
+Subcommand evaluateCommand(); // evaluate_command.cpp
 
 std::vector<Subcommand> allSubcommands();
 
