@@ -74,6 +74,11 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     design_->activateWindow();
 }
 
+StrengthAcceptanceWindow* CalculatorWindowsLauncher::strengthAcceptanceWindow() const
+{
+    return acceptance_.data();
+}
+
 void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& host)
 {
     // One window over the main window; choosing the item again brings it to

@@ -23,7 +23,7 @@ public:
     void openStrengthAcceptance(const CalculatorHost& host) override;
 
     // The strength acceptance window while it is open (null otherwise).
-    StrengthAcceptanceWindow* strengthAcceptanceWindow() const { return acceptance_.data(); }
+    StrengthAcceptanceWindow* strengthAcceptanceWindow() const;
 
 private:
     bool open_ = false;   // a calculator window is open
