@@ -1,5 +1,7 @@
 #include "design.h"
 
+#include "design_parts.h"
+
 #include "calc_error.h"
 #include "jgj55_tables.h"
 #include "number_text.h"
@@ -26,9 +28,9 @@ double round(double value, int decimals)
     return numtext::roundHalfEven(value, decimals);
 }
 
-// A rounded value as the report writes it: its own digits, padded with zeros
-// to `decimals` places ("5" -> "5.0", "0.5" -> "0.50").
-std::string num(double value, int decimals = 0)
+std::string num(double value, int decimals = 0) { return fixedText(value, decimals); }
+
+std::string fixedDigits(double value, int decimals)
 {
     if (value == 0)
         value = 0;   // no "-0"
@@ -335,7 +337,7 @@ private:
             return;
         }
         exposure_ = &tables::kExposureLimits[static_cast<std::size_t>(in_.exposure) - 1];
-        maxWb_ = in_.coldAirEntrained ? exposure_->maxWbColdAirEntrained : exposure_->maxWb;
+        maxWb_ = classMaximumWb(in_).value_or(exposure_->maxWb);
         r_.wb = std::min(r_.wbCalculated, maxWb_);
         const std::string formula = "W/B = min(" + num(r_.wbCalculated, 2) + ", " + num(maxWb_, 2) + ")";
         const std::string cls = std::string(exposure_->name) + "类环境最大水胶比";
@@ -403,14 +405,11 @@ private:
              num(r_.binderCalculated) + " kg", clause("第 5.3.1 条"));
         r_.binder = r_.binderCalculated;
         r_.wbEffective = r_.wb;
-        if (in_.grade <= tables::kMinimumBinderFromAbove)
+        const std::optional<MinimumBinder> minimum = minimumBinderFor(in_, r_.wb);
+        if (!minimum)
             return;
-        const double governing = exposure_ ? maxWb_ : r_.wb;
-        std::size_t row = 0;
-        while (row + 1 < tables::kMinimumBinder.size() && governing > tables::kMinimumBinder[row].maxWb)
-            ++row;
-        minimumBinderRow_ = minimumBinderRowText(row);
-        r_.minimumBinder = tables::kMinimumBinder[row].binder[structure()];
+        minimumBinderRow_ = minimum->row;
+        r_.minimumBinder = minimum->binder;
         if (r_.binderCalculated >= r_.minimumBinder)
             return;
         r_.binderRaised = true;
@@ -425,39 +424,15 @@ private:
              r_.wbEffective, num(r_.wbEffective, 2), clause("第 3.0.4 条"));
     }
 
-    static std::string minimumBinderRowText(std::size_t row)
-    {
-        const double wb = tables::kMinimumBinder[row].maxWb;
-        return row == 0 ? "≤ " + num(wb, 2) : num(wb, 2);
-    }
-
     // ---- Rule 8 ----
     void minerals()
     {
-        Masses& m = r_.masses;
-        const std::string mb = num(r_.binder);
-        if (in_.flyAsh.percent > 0) {
-            m.flyAsh = round(r_.binder * in_.flyAsh.percent / 100, 0);
-            step("fly_ash", "粉煤灰用量", "mf0", "mf0 = mb0·βf = " + mb + " × " + num(in_.flyAsh.percent) + " %",
-                 m.flyAsh, num(m.flyAsh) + " kg", clause("第 5.3.2 条"));
-        }
-        if (in_.slag.percent > 0) {
-            m.slag = round(r_.binder * in_.slag.percent / 100, 0);
-            step("slag", "矿渣粉用量", "mk0", "mk0 = mb0·βk = " + mb + " × " + num(in_.slag.percent) + " %", m.slag,
-                 num(m.slag) + " kg", clause("第 5.3.2 条"));
-        }
-        m.cement = r_.binder - m.flyAsh - m.slag;
-        if (!(m.cement > 0))
-            throw Refusal{{"slag.percent", "掺合料占满了胶凝材料，水泥用量不大于零，请减少粉煤灰或矿渣粉掺量。"}};
-        step("cement", "水泥用量", "mc0",
-             "mc0 = mb0 − mf0 − mk0 = " + mb + " − " + num(m.flyAsh) + " − " + num(m.slag), m.cement,
-             num(m.cement) + " kg", clause("第 5.3.3 条"));
-        if (in_.admixture.dosage > 0) {
-            m.admixture = round(r_.binder * in_.admixture.dosage / 100, 2);
-            step("admixture", "外加剂用量", "ma0",
-                 "ma0 = mb0·βa = " + mb + " × " + num(in_.admixture.dosage) + " %", m.admixture,
-                 num(m.admixture, 2) + " kg", clause("第 5.2.3 条"));
-        }
+        BinderParts parts = splitBinder(in_, r_.binder, r_.masses.water);
+        if (parts.error)
+            throw Refusal{*parts.error};
+        r_.masses = parts.masses;
+        for (Step& s : parts.steps)
+            r_.steps.push_back(std::move(s));
     }
 
     // ---- Rule 9 ----
@@ -508,57 +483,15 @@ private:
     // ---- Rule 10 ----
     void aggregates()
     {
-        Masses& m = r_.masses;
-        const double bs = r_.sandRatio / 100;
-        const std::string bsText = num(r_.sandRatio) + " %";
-        if (in_.method == Method::Mass) {
-            const double total = round(in_.assumedDensity - m.cement - m.flyAsh - m.slag - m.water, 0);
-            if (!(total > 0))
-                throw Refusal{{"assumed_density", "假定表观密度 " + num(in_.assumedDensity)
-                                                      + " kg/m³ 不足以容纳胶凝材料和水，骨料用量不大于零。"}};
-            r_.aggregateMass = total;
-            step("aggregate", "粗、细骨料总用量", "ms0 + mg0",
-                 "ms0 + mg0 = mcp − mc0 − mf0 − mk0 − mw0 = " + num(in_.assumedDensity) + " − " + num(m.cement) + " − "
-                     + num(m.flyAsh) + " − " + num(m.slag) + " − " + num(m.water),
-                 total, num(total) + " kg", clause("第 5.5.1 条"));
-            m.sand = round(total * bs, 0);
-            m.stone = total - m.sand;
-            step("sand", "细骨料用量", "ms0", "ms0 = (ms0 + mg0)·βs = " + num(total) + " × " + bsText, m.sand,
-                 num(m.sand) + " kg", clause("第 5.5.1 条"));
-            step("stone", "粗骨料用量", "mg0", "mg0 = (ms0 + mg0) − ms0 = " + num(total) + " − " + num(m.sand), m.stone,
-                 num(m.stone) + " kg", clause("第 5.5.1 条"));
-            return;
-        }
-        const Densities& d = in_.densities;
-        const char* densityError = "各材料密度应大于零。";
-        const double volume = round(1 - divide(m.cement, d.cement, "densities.cement", densityError)
-                                        - divide(m.flyAsh, d.flyAsh, "densities.fly_ash", densityError)
-                                        - divide(m.slag, d.slag, "densities.slag", densityError)
-                                        - divide(m.water, d.water, "densities.water", densityError) - 0.01 * in_.air,
-                                    4);
-        if (!(volume > 0))
-            throw Refusal{{"aggregates", "骨料体积 V = " + num(volume) + " m³ 不大于零：水泥、掺合料、水和空气已占满 1 m³，"
-                                                                       "请检查用水量、密度和含气量。"}};
-        r_.aggregateVolume = volume;
-        step("aggregate_volume", "粗、细骨料体积", "V",
-             "V = 1 − mc0/ρc − mf0/ρf − mk0/ρk − mw0/ρw − 0.01α = 1 − " + num(m.cement) + "/" + num(d.cement) + " − "
-                 + num(m.flyAsh) + "/" + num(d.flyAsh) + " − " + num(m.slag) + "/" + num(d.slag) + " − " + num(m.water)
-                 + "/" + num(d.water) + " − 0.01 × " + num(in_.air),
-             volume, num(volume, 4) + " m³", clause("第 5.5.2 条"));
-        const double perKg = divide(bs, d.sand, "densities.sand", densityError)
-                             + divide(1 - bs, d.stone, "densities.stone", densityError);
-        const double mass = round(divide(volume, perKg, "densities.sand", densityError), 0);
-        r_.aggregateMass = mass;
-        step("aggregate", "粗、细骨料总用量", "ms0 + mg0",
-             "ms0 + mg0 = V / (βs/ρs + (1 − βs)/ρg) = " + num(volume, 4) + " / (" + num(bs) + "/" + num(d.sand)
-                 + " + " + num(round(1 - bs, 2)) + "/" + num(d.stone) + ")",
-             mass, num(mass) + " kg", clause("第 5.5.2 条"));
-        m.sand = round(bs * mass, 0);
-        m.stone = round((1 - bs) * mass, 0);
-        step("sand", "细骨料用量", "ms0", "ms0 = βs·(ms0 + mg0) = " + bsText + " × " + num(mass), m.sand,
-             num(m.sand) + " kg", clause("第 5.5.2 条"));
-        step("stone", "粗骨料用量", "mg0", "mg0 = (1 − βs)·(ms0 + mg0) = (1 − " + bsText + ") × " + num(mass), m.stone,
-             num(m.stone) + " kg", clause("第 5.5.2 条"));
+        AggregateParts parts = proportionAggregates(in_, r_.masses, r_.sandRatio);
+        if (parts.error)
+            throw Refusal{*parts.error};
+        r_.aggregateVolume = parts.volume;
+        r_.aggregateMass = parts.total;
+        r_.masses.sand = parts.sand;
+        r_.masses.stone = parts.stone;
+        for (Step& s : parts.steps)
+            r_.steps.push_back(std::move(s));
     }
 
     // ---- Rule 11 ----
@@ -571,12 +504,11 @@ private:
                  + " + " + num(m.sand) + " + " + num(m.stone) + " + " + num(m.water),
              r_.density, num(r_.density) + " kg/m³", clause("第 6.2.2 条"));
         const double parts[6] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
-        std::string masses, ratio;
-        for (std::size_t i = 0; i < 6; ++i) {
-            r_.ratio[i] = round(divide(parts[i], m.cement, "slag.percent", "水泥用量不能为零。"), 2);
+        std::string masses;
+        for (std::size_t i = 0; i < 6; ++i)
             masses += (i ? " : " : "") + num(parts[i]);
-            ratio += (i ? " : " : "") + (i ? num(r_.ratio[i], 2) : std::string("1"));
-        }
+        r_.ratio = mixRatio(m);
+        const std::string ratio = mixRatioText(r_.ratio);
         const std::string symbol = "mc0 : mf0 : mk0 : ms0 : mg0 : mw0";
         step("ratio", "配合比（水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水）", symbol, symbol + " = " + masses, 1, ratio,
              clause("第 5 章"));
@@ -801,6 +733,196 @@ DesignOutcome design(const DesignInput& input)
         out.errors.push_back({"", "计算出错：输入的数值无法得出配合比，请检查各项输入。"});
     }
     return out;
+}
+
+// ---- Parts shared with the trial and adjusted mixes ----
+
+std::string fixedText(double value, int decimals) { return fixedDigits(value, decimals); }
+
+namespace {
+
+// Steps of a part, collected outside a Designer.
+struct StepList {
+    std::vector<Step> steps;
+    void add(std::string id, std::string name, std::string symbol, std::string formula, double value,
+             std::string valueText, std::string clauseText)
+    {
+        steps.push_back({std::move(id), std::move(name), std::move(symbol), std::move(formula), value,
+                         std::move(valueText), std::move(clauseText)});
+    }
+};
+
+} // namespace
+
+BinderParts splitBinder(const DesignInput& in, double binder, double water)
+{
+    BinderParts out;
+    StepList list;
+    Masses& m = out.masses;
+    m.water = water;
+    const std::string mb = num(binder);
+    if (in.flyAsh.percent > 0) {
+        m.flyAsh = round(binder * in.flyAsh.percent / 100, 0);
+        list.add("fly_ash", "粉煤灰用量", "mf0", "mf0 = mb0·βf = " + mb + " × " + num(in.flyAsh.percent) + " %",
+                 m.flyAsh, num(m.flyAsh) + " kg", clause("第 5.3.2 条"));
+    }
+    if (in.slag.percent > 0) {
+        m.slag = round(binder * in.slag.percent / 100, 0);
+        list.add("slag", "矿渣粉用量", "mk0", "mk0 = mb0·βk = " + mb + " × " + num(in.slag.percent) + " %", m.slag,
+                 num(m.slag) + " kg", clause("第 5.3.2 条"));
+    }
+    m.cement = binder - m.flyAsh - m.slag;
+    if (!(m.cement > 0)) {
+        out.error = FieldError{"slag.percent", "掺合料占满了胶凝材料，水泥用量不大于零，请减少粉煤灰或矿渣粉掺量。"};
+        return out;
+    }
+    list.add("cement", "水泥用量", "mc0", "mc0 = mb0 − mf0 − mk0 = " + mb + " − " + num(m.flyAsh) + " − " + num(m.slag),
+             m.cement, num(m.cement) + " kg", clause("第 5.3.3 条"));
+    if (in.admixture.dosage > 0) {
+        m.admixture = round(binder * in.admixture.dosage / 100, 2);
+        list.add("admixture", "外加剂用量", "ma0", "ma0 = mb0·βa = " + mb + " × " + num(in.admixture.dosage) + " %",
+                 m.admixture, num(m.admixture, 2) + " kg", clause("第 5.2.3 条"));
+    }
+    out.steps = std::move(list.steps);
+    return out;
+}
+
+AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, double sandRatio)
+{
+    AggregateParts out;
+    StepList list;
+    try {
+        const double bs = sandRatio / 100;
+        const std::string bsText = num(sandRatio) + " %";
+        if (in.method == Method::Mass) {
+            const double total = round(in.assumedDensity - m.cement - m.flyAsh - m.slag - m.water, 0);
+            if (!(total > 0))
+                throw Refusal{{"assumed_density", "假定表观密度 " + num(in.assumedDensity)
+                                                      + " kg/m³ 不足以容纳胶凝材料和水，骨料用量不大于零。"}};
+            out.total = total;
+            list.add("aggregate", "粗、细骨料总用量", "ms0 + mg0",
+                     "ms0 + mg0 = mcp − mc0 − mf0 − mk0 − mw0 = " + num(in.assumedDensity) + " − " + num(m.cement)
+                         + " − " + num(m.flyAsh) + " − " + num(m.slag) + " − " + num(m.water),
+                     total, num(total) + " kg", clause("第 5.5.1 条"));
+            out.sand = round(total * bs, 0);
+            out.stone = total - out.sand;
+            list.add("sand", "细骨料用量", "ms0", "ms0 = (ms0 + mg0)·βs = " + num(total) + " × " + bsText, out.sand,
+                     num(out.sand) + " kg", clause("第 5.5.1 条"));
+            list.add("stone", "粗骨料用量", "mg0", "mg0 = (ms0 + mg0) − ms0 = " + num(total) + " − " + num(out.sand),
+                     out.stone, num(out.stone) + " kg", clause("第 5.5.1 条"));
+            out.steps = std::move(list.steps);
+            return out;
+        }
+        const Densities& d = in.densities;
+        const char* densityError = "各材料密度应大于零。";
+        const double volume = round(1 - divide(m.cement, d.cement, "densities.cement", densityError)
+                                        - divide(m.flyAsh, d.flyAsh, "densities.fly_ash", densityError)
+                                        - divide(m.slag, d.slag, "densities.slag", densityError)
+                                        - divide(m.water, d.water, "densities.water", densityError) - 0.01 * in.air,
+                                    4);
+        if (!(volume > 0))
+            throw Refusal{{"aggregates", "骨料体积 V = " + num(volume) + " m³ 不大于零：水泥、掺合料、水和空气已占满 1 m³，"
+                                                                       "请检查用水量、密度和含气量。"}};
+        out.volume = volume;
+        list.add("aggregate_volume", "粗、细骨料体积", "V",
+                 "V = 1 − mc0/ρc − mf0/ρf − mk0/ρk − mw0/ρw − 0.01α = 1 − " + num(m.cement) + "/" + num(d.cement)
+                     + " − " + num(m.flyAsh) + "/" + num(d.flyAsh) + " − " + num(m.slag) + "/" + num(d.slag) + " − "
+                     + num(m.water) + "/" + num(d.water) + " − 0.01 × " + num(in.air),
+                 volume, num(volume, 4) + " m³", clause("第 5.5.2 条"));
+        const double perKg = divide(bs, d.sand, "densities.sand", densityError)
+                             + divide(1 - bs, d.stone, "densities.stone", densityError);
+        const double mass = round(divide(volume, perKg, "densities.sand", densityError), 0);
+        out.total = mass;
+        list.add("aggregate", "粗、细骨料总用量", "ms0 + mg0",
+                 "ms0 + mg0 = V / (βs/ρs + (1 − βs)/ρg) = " + num(volume, 4) + " / (" + num(bs) + "/" + num(d.sand)
+                     + " + " + num(round(1 - bs, 2)) + "/" + num(d.stone) + ")",
+                 mass, num(mass) + " kg", clause("第 5.5.2 条"));
+        out.sand = round(bs * mass, 0);
+        out.stone = round((1 - bs) * mass, 0);
+        list.add("sand", "细骨料用量", "ms0", "ms0 = βs·(ms0 + mg0) = " + bsText + " × " + num(mass), out.sand,
+                 num(out.sand) + " kg", clause("第 5.5.2 条"));
+        list.add("stone", "粗骨料用量", "mg0", "mg0 = (1 − βs)·(ms0 + mg0) = (1 − " + bsText + ") × " + num(mass),
+                 out.stone, num(out.stone) + " kg", clause("第 5.5.2 条"));
+        out.steps = std::move(list.steps);
+    } catch (const Refusal& refusal) {
+        out = AggregateParts{};
+        out.error = refusal.error;
+    } catch (const std::exception&) {
+        out = AggregateParts{};
+        out.error = FieldError{"aggregates", "骨料用量无法算出，请检查各项输入。"};
+    }
+    return out;
+}
+
+std::optional<MinimumBinder> minimumBinderFor(const DesignInput& in, double wb)
+{
+    if (in.grade <= tables::kMinimumBinderFromAbove)
+        return std::nullopt;
+    const double governing = classMaximumWb(in).value_or(wb);
+    std::size_t row = 0;
+    while (row + 1 < tables::kMinimumBinder.size() && governing > tables::kMinimumBinder[row].maxWb)
+        ++row;
+    const double rowWb = tables::kMinimumBinder[row].maxWb;
+    return MinimumBinder{tables::kMinimumBinder[row].binder[static_cast<std::size_t>(in.structure)],
+                         row == 0 ? "≤ " + num(rowWb, 2) : num(rowWb, 2)};
+}
+
+std::optional<double> classMaximumWb(const DesignInput& in)
+{
+    if (in.exposure == Exposure::None)
+        return std::nullopt;
+    const auto i = static_cast<std::size_t>(in.exposure) - 1;
+    if (i >= tables::kExposureLimits.size())
+        return std::nullopt;
+    const tables::ExposureLimits& limits = tables::kExposureLimits[i];
+    return in.coldAirEntrained ? limits.maxWbColdAirEntrained : limits.maxWb;
+}
+
+double roundDown(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 4)
+        return value;
+    if (value < 0)
+        return -roundUp(-value, decimals);
+    const std::string text = numtext::general(value);
+    if (text.find('E') != std::string::npos)
+        return value < 1 ? 0 : value;   // below 1E-04 (0 at four places) or a whole number from 1E+15
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return value;
+    const std::string kept = text.substr(0, std::min(text.size(), point + 1 + static_cast<std::size_t>(decimals)));
+    return numtext::readStrict(kept.back() == '.' ? kept.substr(0, kept.size() - 1) : kept);
+}
+
+double roundUp(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 4)
+        return value;
+    if (value < 0)
+        return -roundDown(-value, decimals);
+    const double down = roundDown(value, decimals);
+    if (numtext::general(down) == numtext::general(value))
+        return down;
+    return round(down + std::pow(10.0, -decimals), decimals);
+}
+
+std::array<double, 6> mixRatio(const Masses& m)
+{
+    const double parts[6] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
+    std::array<double, 6> ratio{};
+    if (!(m.cement > 0))
+        return ratio;
+    for (std::size_t i = 0; i < 6; ++i)
+        ratio[i] = round(parts[i] / m.cement, 2);
+    return ratio;
+}
+
+std::string mixRatioText(const std::array<double, 6>& ratio)
+{
+    std::string text;
+    for (std::size_t i = 0; i < ratio.size(); ++i)
+        text += (i ? " : " : "") + (i ? num(ratio[i], 2) : std::string("1"));
+    return text;
 }
 
 } // namespace quorvane::design

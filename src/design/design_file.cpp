@@ -21,6 +21,14 @@ Ordered number(double value)
     return value;
 }
 
+Ordered optionalNumber(const std::optional<double>& value);
+
+} // namespace
+
+Ordered jsonNumber(double value) { return number(value); }
+
+namespace {
+
 Ordered optionalNumber(const std::optional<double>& value)
 {
     return value ? number(*value) : Ordered(nullptr);
@@ -130,11 +138,75 @@ public:
                      {"gamma_s", [&](const Json& y) { in_.overrides.gammaS = optionalNum(y, "overrides.gamma_s"); }},
                  });
              }},
+            {"trial", [&](const Json& x) { trial(x); }},
+            {"site", [&](const Json& x) { site(x); }},
         });
     }
 
 private:
     using Handler = std::function<void(const Json&)>;
+
+    void trial(const Json& x)
+    {
+        if (x.is_null()) {
+            in_.trial.reset();
+            return;
+        }
+        TrialInput t;
+        object(x, "trial", {
+            {"batch_litres", [&](const Json& y) { t.batchLitres = optionalNum(y, "trial.batch_litres"); }},
+            {"wb_step", [&](const Json& y) { t.wbStep = optionalNum(y, "trial.wb_step"); }},
+            {"sand_ratio_step", [&](const Json& y) { t.sandRatioStep = num(y, "trial.sand_ratio_step"); }},
+            {"results", [&](const Json& y) {
+                 if (!y.is_array() || y.size() != t.results.size())
+                     fail(typeMessage("trial.results", "三个对象的数组（按水胶比从小到大）"));
+                 for (std::size_t i = 0; i < t.results.size(); ++i) {
+                     TrialResultInput& r = t.results[i];
+                     const std::string path = "trial.results[" + std::to_string(i) + "]";
+                     object(y[i], path, {
+                         {"slump", [&](const Json& z) { r.slump = optionalNum(z, path + ".slump"); }},
+                         {"density", [&](const Json& z) { r.density = optionalNum(z, path + ".density"); }},
+                         {"strength", [&](const Json& z) { r.strength = optionalNum(z, path + ".strength"); }},
+                         {"cubes", [&](const Json& z) {
+                              if (z.is_null()) {
+                                  r.cubes.reset();
+                                  return;
+                              }
+                              if (!z.is_array() || z.size() != 3)
+                                  fail(typeMessage(path + ".cubes", "三个数字的数组或 null"));
+                              std::array<double, 3> cubes{};
+                              for (std::size_t k = 0; k < 3; ++k)
+                                  cubes[k] = num(z[k], path + ".cubes");
+                              r.cubes = cubes;
+                          }},
+                     });
+                 }
+             }},
+            {"adjusted_density", [&](const Json& y) { t.adjustedDensity = optionalNum(y, "trial.adjusted_density"); }},
+        });
+        in_.trial = t;
+    }
+
+    void site(const Json& x)
+    {
+        if (x.is_null()) {
+            in_.site.reset();
+            return;
+        }
+        SiteInput s;
+        object(x, "site", {
+            {"sand_moisture", [&](const Json& y) { s.sandMoisture = num(y, "site.sand_moisture"); }},
+            {"stone_moisture", [&](const Json& y) { s.stoneMoisture = num(y, "site.stone_moisture"); }},
+            {"admixture_solids", [&](const Json& y) { s.admixtureSolids = optionalNum(y, "site.admixture_solids"); }},
+            {"batch_m3", [&](const Json& y) { s.batchM3 = num(y, "site.batch_m3"); }},
+            {"whole_bags", [&](const Json& y) {
+                 if (!y.is_boolean())
+                     fail(typeMessage("site.whole_bags", "true 或 false"));
+                 s.wholeBags = y.get<bool>();
+             }},
+        });
+        in_.site = s;
+    }
 
     [[noreturn]] static void fail(std::string message) { throw Refused{std::move(message)}; }
 
@@ -143,7 +215,7 @@ private:
         return "设计文件中 " + keyText(key) + " 的类型不对，应为" + std::string(expected) + "。";
     }
 
-    void object(const Json& j, std::string_view path, const std::vector<std::pair<std::string_view, Handler>>& keys)
+    void object(const Json& j, const std::string& path, const std::vector<std::pair<std::string_view, Handler>>& keys)
     {
         if (!j.is_object())
             fail(typeMessage(path, "对象 {…}"));
@@ -269,6 +341,32 @@ Ordered designToJson(const DesignInput& in)
                       {"sand_ratio", optionalNumber(o.sandRatio)},
                       {"gamma_f", optionalNumber(o.gammaF)},
                       {"gamma_s", optionalNumber(o.gammaS)}};
+    if (in.trial) {
+        const TrialInput& t = *in.trial;
+        Ordered results = Ordered::array();
+        for (const TrialResultInput& r : t.results) {
+            Ordered cubes = nullptr;
+            if (r.cubes)
+                cubes = {number((*r.cubes)[0]), number((*r.cubes)[1]), number((*r.cubes)[2])};
+            results.push_back({{"slump", optionalNumber(r.slump)},
+                               {"density", optionalNumber(r.density)},
+                               {"strength", optionalNumber(r.strength)},
+                               {"cubes", cubes}});
+        }
+        j["trial"] = {{"batch_litres", optionalNumber(t.batchLitres)},
+                      {"wb_step", optionalNumber(t.wbStep)},
+                      {"sand_ratio_step", number(t.sandRatioStep)},
+                      {"results", results},
+                      {"adjusted_density", optionalNumber(t.adjustedDensity)}};
+    }
+    if (in.site) {
+        const SiteInput& s = *in.site;
+        j["site"] = {{"sand_moisture", number(s.sandMoisture)},
+                     {"stone_moisture", number(s.stoneMoisture)},
+                     {"admixture_solids", optionalNumber(s.admixtureSolids)},
+                     {"batch_m3", number(s.batchM3)},
+                     {"whole_bags", s.wholeBags}};
+    }
     return j;
 }
 
@@ -301,6 +399,19 @@ std::optional<std::string> writeDesignFile(const std::filesystem::path& path, co
         return "无法写入设计文件：" + path.string() + "。";
     }
     return std::nullopt;
+}
+
+Ordered checksToJson(const std::vector<Check>& list)
+{
+    Ordered checks = Ordered::array();
+    for (const Check& c : list)
+        checks.push_back({{"id", c.id},
+                          {"clause", c.clause},
+                          {"text", c.text},
+                          {"limit", c.limit},
+                          {"value", c.value},
+                          {"state", stateFileName(c.state)}});
+    return checks;
 }
 
 Ordered resultToJson(const DesignResult& r)
@@ -336,15 +447,7 @@ Ordered resultToJson(const DesignResult& r)
         ratio.push_back(number(v));
     result["ratio"] = std::move(ratio);
     j["result"] = std::move(result);
-    Ordered checks = Ordered::array();
-    for (const Check& c : r.checks)
-        checks.push_back({{"id", c.id},
-                          {"clause", c.clause},
-                          {"text", c.text},
-                          {"limit", c.limit},
-                          {"value", c.value},
-                          {"state", stateFileName(c.state)}});
-    j["checks"] = std::move(checks);
+    j["checks"] = checksToJson(r.checks);
     return j;
 }
 
@@ -361,6 +464,159 @@ Ordered errorsToJson(const std::vector<FieldError>& errors)
     Ordered j;
     j["errors"] = std::move(list);
     return j;
+}
+
+Ordered massesToJson(const Masses& m)
+{
+    Ordered j;
+    j["cement"] = number(m.cement);
+    j["fly_ash"] = number(m.flyAsh);
+    j["slag"] = number(m.slag);
+    j["sand"] = number(m.sand);
+    j["stone"] = number(m.stone);
+    j["water"] = number(m.water);
+    j["admixture"] = number(m.admixture);
+    return j;
+}
+
+namespace {
+
+Ordered numbers(const std::array<double, 6>& values)
+{
+    Ordered list = Ordered::array();
+    for (double v : values)
+        list.push_back(number(v));
+    return list;
+}
+
+Ordered texts(const std::vector<std::string>& lines)
+{
+    Ordered list = Ordered::array();
+    for (const std::string& line : lines)
+        list.push_back(line);
+    return list;
+}
+
+} // namespace
+
+Ordered trialToJson(const TrialSheet& sheet)
+{
+    Ordered j;
+    j["batch_litres"] = number(sheet.batchLitres);
+    j["wb_step"] = number(sheet.wbStep);
+    j["sand_ratio_step"] = number(sheet.sandRatioStep);
+    Ordered mixes = Ordered::array();
+    for (const TrialMix& m : sheet.mixes) {
+        Ordered mix;
+        mix["wb"] = number(m.wb);
+        mix["sand_ratio"] = number(m.sandRatio);
+        mix["binder"] = number(m.binder);
+        mix["per_m3"] = massesToJson(m.perM3);
+        mix["per_batch"] = massesToJson(m.perBatch);
+        mixes.push_back(std::move(mix));
+    }
+    j["mixes"] = std::move(mixes);
+    j["notes"] = texts(sheet.notes);
+    return j;
+}
+
+Ordered correctionToJson(const DensityCorrection& c)
+{
+    Ordered j;
+    j["mix"] = massesToJson(c.mix);
+    j["density_calculated"] = number(c.calculated);
+    j["density_measured"] = optionalNumber(c.measured);
+    j["density_estimated"] = c.estimated;
+    j["delta"] = c.measured ? number(c.delta) : Ordered(nullptr);
+    j["corrected"] = c.corrected;
+    j["lab"] = massesToJson(c.lab);
+    j["ratio"] = numbers(c.ratio);
+    return j;
+}
+
+Ordered adjustmentToJson(const Adjustment& a)
+{
+    Ordered j;
+    Ordered points = Ordered::array();
+    for (const TrialPoint& p : a.points) {
+        Ordered point;
+        point["wb"] = number(p.wb);
+        point["bw"] = number(p.bw);
+        point["strength"] = optionalNumber(p.strength);
+        point["cube_rule"] = p.cubes ? Ordered(statistics::cubeRuleId(p.cubes->rule)) : Ordered(nullptr);
+        point["slump"] = optionalNumber(p.slump);
+        point["density"] = optionalNumber(p.density);
+        points.push_back(std::move(point));
+    }
+    j["points"] = std::move(points);
+    j["a"] = number(a.line.a);
+    j["b"] = number(a.line.b);
+    j["r2"] = number(a.line.r2);
+    j["fcu0"] = number(a.fcu0);
+    j["bw"] = number(a.bw);
+    j["wb_line"] = number(a.wbLine);
+    j["wb"] = number(a.wb);
+    j["class_max_wb"] = optionalNumber(a.classMaximum);
+    j["class_governs"] = a.classGoverns;
+    j["extrapolated"] = a.extrapolated;
+    j["binder"] = number(a.binder);
+    j["wb_effective"] = number(a.wbEffective);
+    j["sand_ratio"] = number(a.sandRatio);
+    j["adjusted"] = massesToJson(a.adjusted);
+    const DensityCorrection& c = a.density;
+    j["density_calculated"] = number(c.calculated);
+    j["density_measured"] = optionalNumber(c.measured);
+    j["density_estimated"] = c.estimated;
+    j["delta"] = c.measured ? number(c.delta) : Ordered(nullptr);
+    j["corrected"] = c.corrected;
+    j["lab"] = massesToJson(c.lab);
+    j["ratio"] = numbers(c.ratio);
+    j["notes"] = texts(a.notes);
+    return j;
+}
+
+Ordered siteToJson(const SiteOutcome& site, std::string_view source)
+{
+    Ordered j;
+    j["source"] = source;
+    j["lab"] = massesToJson(site.lab);
+    j["sand_moisture"] = number(site.input.sandMoisture);
+    j["stone_moisture"] = number(site.input.stoneMoisture);
+    j["admixture_solids"] = optionalNumber(site.input.admixtureSolids);
+    j["batch_m3"] = number(site.input.batchM3);
+    if (site.mix) {
+        j["admixture_water"] = number(site.mix->admixtureWater);
+        j["per_m3"] = massesToJson(site.mix->perM3);
+        j["per_batch"] = massesToJson(site.mix->perBatch);
+        if (site.mix->bags)
+            j["bags"] = {{"count", site.mix->bags->bags},
+                         {"factor", number(site.mix->bags->factor)},
+                         {"per_batch", massesToJson(site.mix->bags->perBatch)}};
+        else
+            j["bags"] = nullptr;
+    } else {
+        j["admixture_water"] = nullptr;
+        j["per_m3"] = nullptr;
+        j["per_batch"] = nullptr;
+        j["bags"] = nullptr;
+    }
+    j["checks"] = checksToJson(site.checks);
+    return j;
+}
+
+void addLaterSteps(Ordered& result, const LaterSteps& later)
+{
+    if (later.trial)
+        result["trial"] = later.trial->ok() ? trialToJson(*later.trial->sheet) : errorsToJson(later.trial->errors);
+    if (later.adjustment)
+        result["adjustment"] = later.adjustment->ok() ? adjustmentToJson(*later.adjustment->adjustment)
+                                                      : errorsToJson(later.adjustment->errors);
+    if (later.site) {
+        if (!later.site->errors.empty())
+            result["site"] = errorsToJson(later.site->errors);
+        else
+            result["site"] = siteToJson(*later.site, later.siteFromLaboratory ? "laboratory" : "calculated");
+    }
 }
 
 } // namespace quorvane::design

@@ -17,6 +17,7 @@
 
 #include "design.h"
 #include "design_input.h"
+#include "later_steps.h"
 
 #include <filesystem>
 #include <optional>
@@ -61,5 +62,29 @@ std::string resultJsonText(const DesignResult& result);   // indented, ending in
 
 // {"errors": [{"field": ..., "message": ...}]} for a refused input.
 nlohmann::ordered_json errorsToJson(const std::vector<FieldError>& errors);
+
+// [{id, clause, text, limit, value, state}]
+nlohmann::ordered_json checksToJson(const std::vector<Check>& checks);
+// A number as the files write it: whole numbers without a point.
+nlohmann::ordered_json jsonNumber(double value);
+
+// ---- The steps after the calculated mix ----
+// Masses keyed as in "result": {cement, fly_ash, slag, sand, stone, water, admixture}.
+nlohmann::ordered_json massesToJson(const Masses& masses);
+// {batch_litres, wb_step, sand_ratio_step, mixes: [{wb, sand_ratio, binder, per_m3, per_batch}], notes}
+nlohmann::ordered_json trialToJson(const TrialSheet& sheet);
+// {points: [{wb, bw, strength, cube_rule, slump, density}], a, b, r2, fcu0, bw, wb_line, wb, class_max_wb,
+//  class_governs, extrapolated, binder, wb_effective, sand_ratio, adjusted, density_calculated,
+//  density_measured, density_estimated, delta, corrected, lab, ratio, notes}
+nlohmann::ordered_json adjustmentToJson(const Adjustment& adjustment);
+// {mix, density_calculated, density_measured, density_estimated, delta, corrected, lab, ratio}
+nlohmann::ordered_json correctionToJson(const DensityCorrection& correction);
+// {source, lab, sand_moisture, stone_moisture, admixture_solids, admixture_water, batch_m3,
+//  per_m3, per_batch, bags: {count, factor, per_batch} | null, checks}; per_m3 and per_batch null
+//  when the mixing water fails.
+nlohmann::ordered_json siteToJson(const SiteOutcome& site, std::string_view source);
+// Adds "trial", "adjustment" and "site" (those the design has) to a resultToJson() object; a
+// refused part is {"errors": [...]}.
+void addLaterSteps(nlohmann::ordered_json& result, const LaterSteps& later);
 
 } // namespace quorvane::design

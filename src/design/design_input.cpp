@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 2> kMethodDisplay = {"质量法", "体积
 
 constexpr std::array<double, 3> kCementGradeValues = {32.5, 42.5, 52.5};
 
-constexpr std::array<NumberField, 22> kNumberFields = {{
+constexpr std::array<NumberField, 34> kNumberFields = {{
     {"grade", "设计强度等级 fcu,k", "MPa", 15, 100, false},
     {"slump", "坍落度", "mm", 10, 250, false},
     {"sigma", "标准差 σ", "MPa", 0.1, 10, true},
@@ -69,6 +69,18 @@ constexpr std::array<NumberField, 22> kNumberFields = {{
     {"overrides.sand_ratio", "砂率 βs", "%", 10, 60, true},
     {"overrides.gamma_f", "粉煤灰影响系数 γf", "", 0.1, 1.2, true},
     {"overrides.gamma_s", "矿渣粉影响系数 γs", "", 0.1, 1.2, true},
+    {"trial.batch_litres", "试配拌合量", "L", 20, 1000, true},
+    {"trial.wb_step", "水胶比增减值", "", 0.01, 0.1, true},
+    {"trial.sand_ratio_step", "砂率增减值", "%", 0, 5, false},
+    {"trial.results.slump", "实测坍落度", "mm", 0, 300, true},
+    {"trial.results.density", "实测表观密度 ρc,t", "kg/m³", 1000, 5000, true},
+    {"trial.results.strength", "28d 抗压强度 fcu", "MPa", 1, 200, true},
+    {"trial.results.cube", "试件抗压强度", "MPa", 1, 200, true},
+    {"trial.adjusted_density", "调整后实测表观密度 ρc,t", "kg/m³", 1000, 5000, true},
+    {"site.sand_moisture", "砂含水率 a", "%", 0, 20, false},
+    {"site.stone_moisture", "石含水率 b", "%", 0, 20, false},
+    {"site.admixture_solids", "外加剂含固量", "%", 0, 100, true},
+    {"site.batch_m3", "每盘方量", "m³", 0.001, 20, false},
 }};
 
 // The most binder the two mineral admixtures may take together, %.
@@ -276,6 +288,54 @@ std::vector<FieldError> validate(const DesignInput& in)
     checkValue("overrides.sand_ratio", in.overrides.sandRatio, errors);
     checkValue("overrides.gamma_f", in.overrides.gammaF, errors);
     checkValue("overrides.gamma_s", in.overrides.gammaS, errors);
+    return errors;
+}
+
+namespace {
+
+// One value of a trial mix's results: the field's own check, its id and
+// message naming the mix ("试配 1：实测坍落度应在 …").
+void checkResultValue(std::size_t mix, std::string_view id, std::string_view key, const std::optional<double>& value,
+                      std::vector<FieldError>& errors)
+{
+    std::vector<FieldError> own;
+    checkValue(id, value, own);
+    for (FieldError& e : own)
+        errors.push_back({"trial.results[" + std::to_string(mix) + "]." + std::string(key),
+                          "试配 " + std::to_string(mix + 1) + "：" + e.message});
+}
+
+} // namespace
+
+std::vector<FieldError> validateTrial(const TrialInput& trial)
+{
+    std::vector<FieldError> errors;
+    checkValue("trial.batch_litres", trial.batchLitres, errors);
+    checkValue("trial.wb_step", trial.wbStep, errors);
+    checkValue("trial.sand_ratio_step", trial.sandRatioStep, errors);
+    for (std::size_t i = 0; i < trial.results.size(); ++i) {
+        const TrialResultInput& r = trial.results[i];
+        checkResultValue(i, "trial.results.slump", "slump", r.slump, errors);
+        checkResultValue(i, "trial.results.density", "density", r.density, errors);
+        checkResultValue(i, "trial.results.strength", "strength", r.strength, errors);
+        if (r.cubes)
+            for (double cube : *r.cubes)
+                checkResultValue(i, "trial.results.cube", "cubes", cube, errors);
+        if (r.strength && r.cubes)
+            errors.push_back({"trial.results[" + std::to_string(i) + "].cubes",
+                              "试配 " + std::to_string(i + 1) + "：组强度和三块试件强度只能填一种。"});
+    }
+    checkValue("trial.adjusted_density", trial.adjustedDensity, errors);
+    return errors;
+}
+
+std::vector<FieldError> validateSite(const SiteInput& site)
+{
+    std::vector<FieldError> errors;
+    checkValue("site.sand_moisture", site.sandMoisture, errors);
+    checkValue("site.stone_moisture", site.stoneMoisture, errors);
+    checkValue("site.admixture_solids", site.admixtureSolids, errors);
+    checkValue("site.batch_m3", site.batchM3, errors);
     return errors;
 }
 

@@ -11,6 +11,7 @@
 // the error to show beside that field. Field ids are the key paths of the
 // design file ("grade", "cement.fce", "overrides.wb", ...).
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +81,37 @@ struct Overrides {
     bool operator==(const Overrides&) const = default;
 };
 
+// What the laboratory measured on one trial mix; every value optional until
+// it is entered. The strength is one group value or the three cube strengths
+// (the group value then follows the three-cube rule); not both.
+struct TrialResultInput {
+    std::optional<double> slump;                 // mm
+    std::optional<double> density;               // measured fresh density ρc,t, kg/m³
+    std::optional<double> strength;              // 28-day group strength, MPa
+    std::optional<std::array<double, 3>> cubes;  // the three cube strengths, MPa
+    bool operator==(const TrialResultInput&) const = default;
+};
+
+// The trial mixes and their results.
+struct TrialInput {
+    std::optional<double> batchLitres;           // none: 20 L, 25 L for 40 mm aggregate
+    std::optional<double> wbStep;                // none: 0.05, 0.02 from C60
+    double sandRatioStep = 1;                    // %
+    std::array<TrialResultInput, 3> results;     // low, calculated, high W/B
+    std::optional<double> adjustedDensity;       // measured ρc,t of the adjusted mix, kg/m³
+    bool operator==(const TrialInput&) const = default;
+};
+
+// The site's corrections of the laboratory mix and its batch.
+struct SiteInput {
+    double sandMoisture = 0;                     // a, % of the dry sand
+    double stoneMoisture = 0;                    // b, % of the dry stone
+    std::optional<double> admixtureSolids;       // % solids of a liquid admixture; none: not counted
+    double batchM3 = 1;                          // batch volume, m³
+    bool wholeBags = false;                      // cement per batch down to whole 50 kg bags
+    bool operator==(const SiteInput&) const = default;
+};
+
 struct DesignInput {
     double grade = 30;                   // fcu,k, MPa
     double slump = 180;                  // mm
@@ -98,6 +130,9 @@ struct DesignInput {
     Densities densities;                 // volume method
     double air = 1;                      // alpha, %, volume method
     Overrides overrides;
+    // The steps after the calculated mix; design() does not read them.
+    std::optional<TrialInput> trial;
+    std::optional<SiteInput> site;
 
     bool operator==(const DesignInput&) const = default;
 };
@@ -172,5 +207,11 @@ FieldReading readField(std::string_view id, std::string_view text);
 // Every refused value of the input, in field order; empty when the input can
 // be designed.
 std::vector<FieldError> validate(const DesignInput& input);
+
+// The refused values of the trial and site parts (validate() leaves them out,
+// so a wrong trial value never stops the calculated mix). Field ids:
+// "trial.batch_litres", "trial.results[0].strength", "site.sand_moisture", ...
+std::vector<FieldError> validateTrial(const TrialInput& trial);
+std::vector<FieldError> validateSite(const SiteInput& site);
 
 } // namespace quorvane::design

@@ -1,5 +1,6 @@
 #include "design_report.h"
 
+#include "design_parts.h"
 #include "number_text.h"
 
 namespace quorvane::design {
@@ -131,6 +132,130 @@ std::string errorsText(const std::vector<FieldError>& errors)
     for (const FieldError& e : errors)
         text += e.message + "\n";
     return text;
+}
+
+std::string massesLine(const Masses& m, int decimals)
+{
+    const auto n = [decimals](double v) { return fixedText(v, decimals); };
+    return "水泥 " + n(m.cement) + " kg，粉煤灰 " + n(m.flyAsh) + " kg，矿渣粉 " + n(m.slag) + " kg，砂 " + n(m.sand)
+           + " kg，石 " + n(m.stone) + " kg，水 " + n(m.water) + " kg，外加剂 "
+           + fixedText(m.admixture, decimals > 2 ? decimals : 2) + " kg";
+}
+
+std::vector<std::string> trialSheetLines(const TrialSheet& sheet)
+{
+    std::vector<std::string> out;
+    out.push_back("混凝土试配单（JGJ 55-2011 第 6.1 节）");
+    out.push_back("  每盘拌合量 " + num(sheet.batchLitres) + " L；水胶比增减 " + fixedText(sheet.wbStep, 2) + "；砂率增减 "
+                  + num(sheet.sandRatioStep) + " %");
+    for (std::size_t i = 0; i < sheet.mixes.size(); ++i) {
+        const TrialMix& m = sheet.mixes[i];
+        out.push_back("  试配 " + std::to_string(i + 1) + (m.calculated ? "（基准配合比）" : "") + "：W/B = "
+                      + fixedText(m.wb, 2) + "，砂率 " + num(m.sandRatio) + " %，胶凝材料 " + num(m.binder) + " kg/m³");
+        out.push_back("    每立方米：" + massesLine(m.perM3));
+        out.push_back("    每盘 " + num(sheet.batchLitres) + " L：" + massesLine(m.perBatch, 2));
+        out.push_back("    实测：坍落度 ______ mm，表观密度 ______ kg/m³，28d 抗压强度 ______ MPa");
+    }
+    for (const std::string& note : sheet.notes)
+        out.push_back("  注：" + note);
+    return out;
+}
+
+std::vector<std::string> correctionLines(const DensityCorrection& c)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < c.steps.size(); ++i)
+        out.push_back("  " + std::to_string(i + 1) + ". " + stepLine(c.steps[i]));
+    out.push_back("  " + std::string(c.corrected ? "校正后" : "") + "配合比（每立方米）：" + massesLine(c.lab));
+    out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(c.ratio));
+    return out;
+}
+
+std::vector<std::string> adjustmentLines(const Adjustment& a)
+{
+    std::vector<std::string> out;
+    out.push_back("配合比的调整与确定（JGJ 55-2011 第 6.2 节）");
+    out.push_back("  试配结果：");
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        const TrialPoint& p = a.points[i];
+        std::string line = "    试配 " + std::to_string(i + 1) + "：W/B = " + fixedText(p.wb, 2) + "，B/W = "
+                           + fixedText(p.bw, 3);
+        if (p.slump)
+            line += "，坍落度 " + num(*p.slump) + " mm";
+        if (p.density)
+            line += "，表观密度 " + num(*p.density) + " kg/m³";
+        if (p.cubes)
+            line += "，试件强度 " + num(p.cubes->sorted[0]) + "、" + num(p.cubes->sorted[1]) + "、"
+                    + num(p.cubes->sorted[2]) + " MPa（" + p.cubes->explanation + "）";
+        if (p.strength)
+            line += "，fcu = " + fixedText(*p.strength, 1) + " MPa";
+        out.push_back(line);
+    }
+    out.push_back("  计算：");
+    for (std::size_t i = 0; i < a.steps.size(); ++i)
+        out.push_back("    " + std::to_string(i + 1) + ". " + stepLine(a.steps[i]));
+    out.push_back("  调整后配合比（每立方米）：" + massesLine(a.adjusted));
+    out.push_back("  实验室配合比（每立方米）：" + massesLine(a.density.lab));
+    out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(a.density.ratio));
+    for (const std::string& note : a.notes)
+        out.push_back("  注：" + note);
+    return out;
+}
+
+std::vector<std::string> batchingLines(const SiteOutcome& site, bool fromLaboratory)
+{
+    std::vector<std::string> out;
+    out.push_back("施工配合比与配料单");
+    out.push_back(std::string("  ") + (fromLaboratory ? "实验室配合比" : "配合比") + "（每立方米）：" + massesLine(site.lab));
+    out.push_back("  砂含水率 " + num(site.input.sandMoisture) + " %，石含水率 " + num(site.input.stoneMoisture) + " %"
+                  + (site.input.admixtureSolids ? "，外加剂含固量 " + num(*site.input.admixtureSolids) + " %"
+                                                : std::string()));
+    for (std::size_t i = 0; i < site.steps.size(); ++i)
+        out.push_back("  " + std::to_string(i + 1) + ". " + stepLine(site.steps[i]));
+    for (const FieldError& e : site.errors)
+        out.push_back("  " + e.message);
+    for (const Check& c : site.checks)
+        out.push_back("  " + checkLine(c));
+    if (!site.mix)
+        return out;
+    out.push_back("  施工配合比（每立方米）：" + massesLine(site.mix->perM3));
+    out.push_back("  每盘 " + num(site.mix->batchM3) + " m³：" + massesLine(site.mix->perBatch, 1));
+    if (site.mix->bags) {
+        const BagBatch& b = *site.mix->bags;
+        out.push_back("  按整袋水泥：每盘 " + std::to_string(b.bags) + " 袋（" + num(b.bags * kCementBagKg)
+                      + " kg），其余材料乘以 " + fixedText(b.factor, 4) + "：" + massesLine(b.perBatch, 1));
+    }
+    return out;
+}
+
+std::vector<std::string> laterStepLines(const LaterSteps& later)
+{
+    std::vector<std::string> out;
+    const auto refused = [&out](std::string title, const std::vector<FieldError>& errors) {
+        out.push_back(std::move(title));
+        for (const FieldError& e : errors)
+            out.push_back("  " + e.message);
+    };
+    if (later.trial) {
+        if (later.trial->ok()) {
+            for (std::string& line : trialSheetLines(*later.trial->sheet))
+                out.push_back(std::move(line));
+        } else {
+            refused("混凝土试配单：不能生成", later.trial->errors);
+        }
+    }
+    if (later.adjustment) {
+        if (later.adjustment->ok()) {
+            for (std::string& line : adjustmentLines(*later.adjustment->adjustment))
+                out.push_back(std::move(line));
+        } else {
+            refused("配合比的调整：不能进行", later.adjustment->errors);
+        }
+    }
+    if (later.site)
+        for (std::string& line : batchingLines(*later.site, later.siteFromLaboratory))
+            out.push_back(std::move(line));
+    return out;
 }
 
 } // namespace quorvane::design
