@@ -86,6 +86,12 @@ void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& hos
     if (!acceptance_) {
         acceptance_ = new StrengthAcceptanceWindow(host.dialogs, host.documents, host.mainWindow);
         acceptance_->setAttribute(Qt::WA_DeleteOnClose);
+        // "σ 用于配合比设计" opens the design window (or brings it up) with that σ.
+        QObject::connect(acceptance_, &StrengthAcceptanceWindow::sigmaForDesign, acceptance_,
+                         [this, host](double sigma) {
+                             openDesign(host);
+                             design_->setSigmaFromRecords(sigma);
+                         });
     }
     acceptance_->show();
     acceptance_->raise();

@@ -7,6 +7,7 @@
 #include "design_window.h"
 #include "scripted_dialogs.h"
 #include "shell_harness.h"
+#include "strength_acceptance_window.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -127,6 +128,7 @@ private slots:
     void everyInputIsNamedByItsLabel();
     void tabFollowsTheVisualOrder();
     void theToolsItemOpensOneWindowOverTheMainWindow();
+    void sigmaFromTheStrengthAcceptanceWindow();
 };
 
 void DesignWindowTest::typingUpdatesEveryResult()
@@ -467,6 +469,33 @@ void DesignWindowTest::theToolsItemOpensOneWindowOverTheMainWindow()
     windows = program.main->findChildren<DesignWindow*>();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(masses(*windows.first()), (QStringList{"209", "70", "70", "768", "1105", "178", "6.28"}));
+    program.closeDiscardingChanges();
+    program.main.reset();
+}
+
+void DesignWindowTest::sigmaFromTheStrengthAcceptanceWindow()
+{
+    quorvane::testing::Program program;
+    quorvane::ui::CalculatorWindowsLauncher launcher;
+    program.start();
+    program.main->setCalculatorLauncher(&launcher);
+    program.trigger("mnuToolsAcceptance");
+    quorvane::ui::StrengthAcceptanceWindow* acceptance = launcher.strengthAcceptanceWindow();
+    QVERIFY(acceptance);
+    QCOMPARE(program.main->findChildren<DesignWindow*>().size(), 0);
+
+    // Sent with no design window open: one opens, with σ from records.
+    // C30: fcu,0 = 30 + 1.645 × 3.6 = 35.922 -> 35.9.
+    emit acceptance->sigmaForDesign(3.6);
+    auto windows = program.main->findChildren<DesignWindow*>();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->isVisible());
+    QCOMPARE(field(*windows.first(), "sigma")->text(), QStringLiteral("3.6"));
+    QCOMPARE(stepRow(*windows.first(), QStringLiteral("配制强度")).value(3), QStringLiteral("35.9 MPa"));
+    // Sent again: the same window takes the new σ.
+    emit acceptance->sigmaForDesign(4.2);
+    QCOMPARE(program.main->findChildren<DesignWindow*>().size(), 1);
+    QCOMPARE(field(*windows.first(), "sigma")->text(), QStringLiteral("4.2"));
     program.closeDiscardingChanges();
     program.main.reset();
 }
