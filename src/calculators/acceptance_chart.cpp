@@ -70,10 +70,6 @@ std::vector<int> groupsBelowMinimum(const AcceptanceResult& result)
 void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
 {
     chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
-    }
     const QFont font = songTi(9);
     chart.setTitle(QStringLiteral("各组强度与评定界限"));
     chart.setTitleFont(songTi(10, true));
@@ -144,7 +140,16 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
         if (group.state == GroupState::Invalid)
             invalid->append(group.number, low + (high - low) * 0.03);
 
-    auto* x = new QValueAxis;
+    // The axes stay from one drawing to the next; only their ranges change.
+    auto axis = [&](Qt::Orientation orientation, Qt::Alignment alignment) {
+        const QList<QAbstractAxis*> existing = chart.axes(orientation);
+        if (!existing.isEmpty())
+            return static_cast<QValueAxis*>(existing.first());
+        auto* made = new QValueAxis;
+        chart.addAxis(made, alignment);
+        return made;
+    };
+    QValueAxis* x = axis(Qt::Horizontal, Qt::AlignBottom);
     x->setRange(0.5, count + 0.5);
     x->setLabelFormat(QStringLiteral("%d"));
     x->setTickType(QValueAxis::TicksDynamic);
@@ -154,7 +159,7 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
     x->setLabelsFont(font);
     x->setTitleFont(font);
     x->setGridLineVisible(false);
-    auto* y = new QValueAxis;
+    QValueAxis* y = axis(Qt::Vertical, Qt::AlignLeft);
     y->setRange(low, high);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
@@ -163,8 +168,6 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
     y->setTitleText(QStringLiteral("强度（MPa）"));
     y->setLabelsFont(font);
     y->setTitleFont(font);
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addAxis(y, Qt::AlignLeft);
 
     auto attach = [&](QAbstractSeries* series) {
         chart.addSeries(series);

@@ -135,6 +135,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     for (int grade = 15; grade <= 80; grade += 5)
         grade_->addItem(QStringLiteral("C%1").arg(grade));
     grade_->setCurrentText(QStringLiteral("C30"));
+    grade_->setMinimumContentsLength(5);
     const QString gradeCaption = QStringLiteral("设计强度等级(&G)：");
     auto* gradeLabel = labelFor(grade_, gradeCaption, batch);
     nameListAfterLabel(grade_, plainName(gradeCaption));
@@ -269,7 +270,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     chartView_ = new QChartView(chart_, this);
     chartView_->setObjectName(QStringLiteral("chartView"));
     chartView_->setRenderHint(QPainter::Antialiasing);
-    chartView_->setMinimumHeight(240);
+    chartView_->setMinimumHeight(200);
     chartView_->setAccessibleName(QStringLiteral("各组强度图"));
 
     // ---- Buttons ----
@@ -336,7 +337,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     keepOneEmptyRow();
     table_->setCurrentCell(0, Cube1Column);
     evaluate();
-    resize(1040, 800);
+    resize(1040, 760);
     table_->setFocus();
 }
 
@@ -436,6 +437,8 @@ bool StrengthAcceptanceWindow::pasteText(const QString& text)
     keepOneEmptyRow();
     const int lastRow = startRow + static_cast<int>(parsed.groups.size()) - 1;
     table_->setCurrentCell(std::min(lastRow + 1, table_->rowCount() - 1), startColumn);
+    // What came in is shown from its first row.
+    table_->scrollToItem(table_->item(startRow, startColumn), QAbstractItemView::PositionAtTop);
 
     QString notice = QStringLiteral("已填入%1组").arg(parsed.groups.size());
     if (parsed.header)
@@ -686,7 +689,11 @@ void StrengthAcceptanceWindow::showStatistics()
     QStringList criteria;
     for (size_t i = 0; i < r.criteria.size(); ++i) {
         const statistics::Criterion& c = r.criteria[i];
+        // The inequality on one line, its numbers and state below it.
         QString line = QStringLiteral("%1. ").arg(i + 1) + qs(statistics::criterionLine(c)).toHtmlEscaped();
+        const qsizetype colon = line.indexOf(QStringLiteral("："));
+        if (colon > 0)
+            line.replace(colon, 1, QStringLiteral("：<br>&nbsp;&nbsp;&nbsp;&nbsp;"));
         if (c.state == statistics::CriterionState::NotMet)
             line = QStringLiteral("<span style=\"color:#a01010\"><b>%1</b></span>").arg(line);
         criteria << line;
@@ -698,11 +705,7 @@ void StrengthAcceptanceWindow::showStatistics()
         notes << qs(r.methodNote);
     if (s.sigma0 && s.sigma0->floorApplied)
         notes << QStringLiteral("σ0＝%1 MPa 小于 2.5 MPa，按 %2 MPa 计").arg(mpa(s.sigma0->computed), mpa(s.sigma0->used));
-    if (s.deviationUsed && s.deviationUsed->floorApplied)
-        notes << QStringLiteral("Sfcu＝%1 MPa 小于 2.5 MPa，按 %2 MPa 计")
-                     .arg(mpa(s.deviationUsed->computed), mpa(s.deviationUsed->used));
-    for (const std::string& note : r.notes)
-        notes << qs(note);
+    // The groups the three-cube rule set aside are marked, with the reason, in the table.
     notes_->setText(notes.join(QChar(u'\n')));
     notes_->setVisible(!notes.isEmpty());
 

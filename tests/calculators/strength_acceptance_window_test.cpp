@@ -205,7 +205,7 @@ void StrengthAcceptanceWindowTest::typedGroupsGiveTheVerdictTheMarksAndTheChart(
     const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
     QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")));
     QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×30 ＝ 27.00，满足")));
-    QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("第8组按三块试件规则无效")));
+    QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("有效试件10组，不少于10组")));
     QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("合格"));
 
     // The chart: ten valid groups (none below the minimum), group 8 on the

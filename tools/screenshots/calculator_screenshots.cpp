@@ -1,6 +1,7 @@
 // Writes pictures of the calculator windows into a folder, for checking their
-// layout by eye: each window as it opens, and the mass-method window after
-// its worked example has been typed in and calculated.
+// layout by eye: each window as it opens, the mass-method window after its
+// worked example has been typed in and calculated, and the strength
+// acceptance window holding a batch of sixteen groups.
 //
 //   calculator_screenshots DIR
 
@@ -9,6 +10,7 @@
 #include "qt_dialogs.h"
 #include "report_documents.h"
 #include "standard_deviation_window.h"
+#include "strength_acceptance_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -120,6 +122,23 @@ int main(int argc, char* argv[])
     {
         quorvane::ui::StandardDeviationWindow deviation(messages);
         ok &= save(deviation, dir, "StandardDeviation.png");
+    }
+    {
+        // A C30 batch as a lab sheet holds it: group values and cube triples,
+        // group 4 by its middle cube, group 8 invalid.
+        quorvane::QtDialogs dialogs;
+        quorvane::ui::StrengthAcceptanceWindow acceptance(dialogs, document);
+        acceptance.show();
+        acceptance.pasteText(QStringLiteral("33.2\t34.8\t35.1\n36.4\n31.9\n38.2\t37.5\t44.6\n35.7\n33.0\n37.9\n"
+                                            "34.6\t28.1\t41.2\n32.4\n36.8\n35.3\n30.8\n37.1\n34.2\n36.0\n33.7\n"));
+        if (acceptance.result().verdict != quorvane::statistics::Verdict::Accepted) {
+            std::fprintf(stderr, "the acceptance example was not accepted\n");
+            ok = false;
+        }
+        ok &= save(acceptance, dir, "StrengthAcceptance.png");
+        // The chart as it goes into a document.
+        const QString chart = dir.filePath(QStringLiteral("StrengthAcceptance-chart.png"));
+        ok &= acceptance.chartImage().save(chart);
     }
     {
         // Worked example (b): C30, 二a, measured fce 48.6, fly ash Ⅱ 20 %,
