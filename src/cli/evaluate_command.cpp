@@ -106,15 +106,15 @@ Subcommand evaluateCommand()
 {
     Subcommand c;
     c.name = "evaluate";
-    c.usage = "--grade 等级 [选项] 强度值... | --csv 文件";
-    c.summary = "混凝土强度检验评定（GB/T 50107-2010）";
+    c.usage = "--grade 等级 [选项] 强度值...";
+    c.summary = "强度检验评定（GB/T 50107-2010）";
     c.details = R"(evaluate 的选项：
   --grade 等级          设计强度等级，30 或 C30（必填）
   --method 方法         auto（默认：10组及以上用统计方法，以下用非统计方法）、
                         known-sigma（标准差已知，3组）、statistical、non-statistical
   --sigma0 σ0           已知标准差 MPa（只用于 known-sigma）
-  --csv 文件            从 CSV 文件读入各组（UTF-8；每行一组：一个组强度值或三块试件强度；
-                        第一行没有数字时是表头）
+  --csv 文件            从 CSV 文件读入各组，代替强度值：UTF-8，每行一组（一个组强度值
+                        或三块试件强度），第一行没有数字时是表头
   --json                以 JSON 输出各组、统计量、评定条件和结论
   强度值：每个参数一组，35.2 为组强度值，35.2,36.1,34.8 为三块试件强度。
   退出码 0：合格；1：不合格，或输入不能评定（原因写到标准错误）。
