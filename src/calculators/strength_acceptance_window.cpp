@@ -576,7 +576,7 @@ void StrengthAcceptanceWindow::evaluate()
 
 void StrengthAcceptanceWindow::showResult()
 {
-    const bool knownSigma = method_->currentIndex() == 1;
+    const bool knownSigma = kMethods[std::max(0, method_->currentIndex())] == AcceptanceMethod::KnownSigma;
     sigma0_->setEnabled(knownSigma);
     sigma0Label_->setEnabled(knownSigma);
 
