@@ -5,6 +5,7 @@
 #include "design.h"
 #include "design_file.h"
 #include "design_report.h"
+#include "later_steps.h"
 #include "subcommands.h"
 
 #include <memory>
@@ -21,6 +22,7 @@ Subcommand designCommand()
     c.details = R"(design 的选项：
   --json                以 JSON 输出输入、计算步骤、结果和检查
   --template            输出各项均为默认值的设计文件
+  设计文件有 trial、site 时，还输出试配单、调整与实验室配合比、施工配合比与配料单。
   退出码 1：有检查不满足，或设计文件不能使用。
 )";
     c.define = [](CLI::App& app) -> Runner {
@@ -64,11 +66,19 @@ Subcommand designCommand()
             }
 
             const design::DesignResult& result = *outcome->result;
-            if (state->json)
-                writeJson(io.out, design::resultToJson(result), true);
-            else
+            // A file with trial results or site moisture also gets its trial
+            // sheet, adjustment and batching; a refused part or a failed check there exits 1.
+            const design::LaterSteps later = design::laterSteps(result);
+            if (state->json) {
+                nlohmann::ordered_json json = design::resultToJson(result);
+                design::addLaterSteps(json, later);
+                writeJson(io.out, json, true);
+            } else {
                 io.out << design::reportText(result);
-            return static_cast<int>(result.anyFailed() ? ExitCalculationError : ExitOk);
+                for (const std::string& line : design::laterStepLines(later))
+                    io.out << line << "\n";
+            }
+            return static_cast<int>(result.anyFailed() || later.anyFailed() ? ExitCalculationError : ExitOk);
         };
     };
     return c;

@@ -4,7 +4,8 @@ namespace quorvane::cli {
 
 std::vector<Subcommand> allSubcommands()
 {
-    return {massCommand(), volumeCommand(), sdCommand(), evalCommand(), evaluateCommand(), designCommand()};
+    return {massCommand(),     volumeCommand(), sdCommand(),      evalCommand(),
+            evaluateCommand(), designCommand(), correctCommand(), siteCommand()};
 }
 
 } // namespace quorvane::cli

@@ -16,6 +16,8 @@ Subcommand sdCommand();       // sd_command.cpp
 Subcommand evalCommand();     // eval_command.cpp
 Subcommand designCommand();   // design_command.cpp
 Subcommand evaluateCommand(); // evaluate_command.cpp
+Subcommand correctCommand();  // correct_command.cpp
+Subcommand siteCommand();     // site_command.cpp
 
 std::vector<Subcommand> allSubcommands();
 

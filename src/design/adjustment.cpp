@@ -106,9 +106,9 @@ DensityCorrection correctDensity(const Masses& mix, std::optional<double> measur
         c.difference = std::fabs(*measured - c.calculated);
         c.limit = round(kDensityTolerance * c.calculated, 2);
         c.corrected = comparable(c.difference) > comparable(kDensityTolerance * c.calculated);
-        const std::string compare = "|ρc,t − ρc,c| = |" + num(*measured) + " − " + num(c.calculated)
-                                    + "| = " + num(round(c.difference, 2)) + (c.corrected ? " > " : " ≤ ")
-                                    + "2 % × " + num(c.calculated) + " = " + num(c.limit, 2);
+        const std::string formula = "|ρc,t − ρc,c| = |" + num(*measured) + " − " + num(c.calculated) + "|";
+        const std::string compare = num(round(c.difference, 2)) + " kg/m³" + (c.corrected ? " > " : " ≤ ")
+                                    + "2 % × " + num(c.calculated) + " = " + num(c.limit, 2) + " kg/m³";
         if (c.corrected) {
             const double d = c.delta;
             c.lab.cement = round(mix.cement * d, 0);
@@ -118,11 +118,11 @@ DensityCorrection correctDensity(const Masses& mix, std::optional<double> measur
             c.lab.stone = round(mix.stone * d, 0);
             c.lab.water = round(mix.water * d, 0);
             c.lab.admixture = round(mix.admixture * d, 2);
-            c.steps.push_back({"corrected", "密度校正", "m", compare + "，各材料用量乘以 δ = " + num(d, 2), d,
-                               "已校正", clause("第 6.2.3 条")});
+            c.steps.push_back({"corrected", "表观密度校正", "|ρc,t − ρc,c|", formula, c.difference,
+                               compare + "，各材料用量乘以 δ = " + num(d, 2), clause("第 6.2.3 条")});
         } else {
-            c.steps.push_back({"corrected", "密度校正", "m", compare + "，配合比不作校正", 1, "不校正",
-                               clause("第 6.2.3 条")});
+            c.steps.push_back({"corrected", "表观密度校正", "|ρc,t − ρc,c|", formula, c.difference,
+                               compare + "，配合比不作校正", clause("第 6.2.3 条")});
         }
     } else {
         c.steps.push_back({"density_measured", "表观密度实测值", "ρc,t", "尚未输入，未作密度校正", 0, "—",

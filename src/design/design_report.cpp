@@ -139,7 +139,7 @@ std::string massesLine(const Masses& m, int decimals)
     const auto n = [decimals](double v) { return fixedText(v, decimals); };
     return "水泥 " + n(m.cement) + " kg，粉煤灰 " + n(m.flyAsh) + " kg，矿渣粉 " + n(m.slag) + " kg，砂 " + n(m.sand)
            + " kg，石 " + n(m.stone) + " kg，水 " + n(m.water) + " kg，外加剂 "
-           + fixedText(m.admixture, decimals > 2 ? decimals : 2) + " kg";
+           + fixedText(m.admixture, decimals == 0 ? 2 : decimals) + " kg";
 }
 
 std::vector<std::string> trialSheetLines(const TrialSheet& sheet)

@@ -32,8 +32,8 @@ std::vector<std::string> batchingLines(const SiteOutcome& site, bool fromLaborat
 std::vector<std::string> correctionLines(const DensityCorrection& correction);
 // All the parts a design has, a refused part as its messages.
 std::vector<std::string> laterStepLines(const LaterSteps& later);
-// "水泥 340 kg，粉煤灰 0 kg，…，外加剂 3.40 kg"; `decimals` for all but the
-// admixture (which has two, or `decimals` when that is more).
+// "水泥 340 kg，粉煤灰 0 kg，…，外加剂 3.40 kg"; `decimals` for every mass,
+// the admixture two when `decimals` is 0 (masses per m³).
 std::string massesLine(const Masses& masses, int decimals = 0);
 
 // One check as its report line: "【满足】最大水胶比，二a 类环境：限值 ≤ 0.55，设计值 0.51（…）".

@@ -14,7 +14,7 @@ namespace {
 double round(double value, int decimals) { return numtext::roundHalfEven(value, decimals); }
 std::string num(double value, int decimals = 0) { return fixedText(value, decimals); }
 
-constexpr const char* kClause = "施工配合比（按砂、石含水率换算）";
+constexpr const char* kClause = "按砂、石含水率换算";
 
 Masses scaled(const Masses& m, double factor, int decimals)
 {
@@ -72,7 +72,8 @@ SiteOutcome siteMix(const Masses& lab, const SiteInput& in)
     const double water = round(lab.water - lab.sand * a / 100 - lab.stone * b / 100 - mix.admixtureWater, 0);
     const bool waterOk = !(water < 0);
     out.checks.push_back({"mixing_water", kClause, waterOk ? "施工用水量" : "砂石含水和外加剂中的水已超过用水量，施工用水量小于零，请核对含水率",
-                          "≥ 0 kg", num(water) + " kg", waterOk ? CheckState::Pass : CheckState::Fail});
+                          "≥ 0 kg", waterOk ? num(water) + " kg" : "不足 " + num(-water) + " kg",
+                          waterOk ? CheckState::Pass : CheckState::Fail});
     if (!waterOk)
         return out;
     m.water = water;

@@ -94,7 +94,7 @@ TEST(SiteMixRules, MixingWaterBelowZeroFails)
     ASSERT_EQ(out.checks.size(), 1u);
     EXPECT_EQ(out.checks[0].id, "mixing_water");
     EXPECT_EQ(out.checks[0].state, CheckState::Fail);
-    EXPECT_EQ(out.checks[0].value, "-32 kg");
+    EXPECT_EQ(out.checks[0].value, "不足 32 kg");
 }
 
 // Whole bags: the textbook site mix at 0.5 m³ has 170.0 kg cement: 3 bags = 150 kg,
