@@ -94,7 +94,8 @@ public:
     static std::string_view label(Method method, FieldId id);
 
     // ---- Controls, by their ids ----
-    // Every list exists in both windows; the fields differ (hasField).
+    // Every list exists in both windows; the fields differ (hasField). A
+    // field the window does not have reads as an empty text nothing uses.
     static const std::array<ListId, kListCount>& lists();   // window order
     const std::vector<FieldId>& fields() const { return fieldOrder_; }   // window order
     bool hasField(FieldId id) const { return present_[indexOf(id)]; }

@@ -151,7 +151,9 @@ TEST(CommandLine, ReportsCalculationErrorsWithTheirBoxText)
     const Outcome text = run({"volume", "--wb", "0.5", "--water", "180", "--sand-ratio", "0"});
     EXPECT_EQ(text.status, 1);
     EXPECT_TRUE(contains(text.err, "错误提示：数据计算范围出错。"));
-    EXPECT_FALSE(contains(text.out, "材料用量kg"));   // no results after a failed calculation
+    // The report as far as it went, and no results after a failed calculation.
+    EXPECT_TRUE(contains(text.out, "　　　砂用量　Mso＝0（kg）\r\n"));
+    EXPECT_FALSE(contains(text.out, "材料用量kg"));
 }
 
 // Inputs that no concrete can have: exit 1, the box text naming the field,
@@ -191,7 +193,7 @@ TEST(CommandLine, RefusesInputsNoConcreteCanHave)
         const Outcome text = run(c.args);
         EXPECT_EQ(text.status, 1);
         EXPECT_TRUE(contains(text.err, std::string("错误提示：“") + c.label + "”")) << text.err;
-        EXPECT_FALSE(contains(text.out, "材料用量kg")) << c.label;
+        EXPECT_EQ(text.out, "") << c.label;   // refused before the first report line
     }
 }
 

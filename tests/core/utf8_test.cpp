@@ -56,40 +56,42 @@ TEST(Utf8, EncodesCodePointsAndReplacesWhatIsNoCharacter)
     EXPECT_EQ(utf8::encode(std::u32string{char32_t(0xD800), char32_t(0x110000)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-// nlohmann::json refuses to write a string that is not well-formed UTF-8.
-bool jsonAccepts(const std::string& bytes)
+// The JSON library's reader accepts a string literal only when its bytes are
+// well-formed UTF-8. ASCII bytes are always well-formed; they become 'a' so
+// that quotes, backslashes and control characters keep the literal intact.
+bool jsonAccepts(std::string bytes)
 {
-    try {
-        (void)nlohmann::json(bytes).dump();
-        return true;
-    } catch (const nlohmann::json::type_error&) {
-        return false;
-    }
+    for (char& c : bytes)
+        if (static_cast<unsigned char>(c) < 0x80)
+            c = 'a';
+    return nlohmann::json::accept("\"" + bytes + "\"");
 }
 
 TEST(Utf8, AgreesWithAnIndependentValidator)
 {
-    // Every one- and two-byte sequence; three and four bytes with every lead
-    // and second byte and the continuation bytes at the edges of their ranges.
-    const unsigned char edges[] = {0x41, 0x7F, 0x80, 0xBF, 0xC0};
+    // Every byte, and every byte after a non-ASCII one; three- and four-byte sequences with
+    // every lead and second byte (where the special ranges lie) and the later
+    // bytes at the edges of the continuation range.
     auto check = [](const std::string& bytes) {
         ASSERT_EQ(utf8::isValid(bytes), jsonAccepts(bytes)) << testing::PrintToString(bytes);
         // Whatever it is given, decode then encode gives well-formed text.
         ASSERT_TRUE(jsonAccepts(utf8::encode(utf8::decode(bytes))));
     };
+    const char edges[] = {'\x41', '\x7F', '\x80', '\xBF', '\xC0'};
     for (int a = 0; a < 256; ++a) {
         check(std::string(1, static_cast<char>(a)));
+        if (a < 0x80)
+            continue;   // an ASCII byte stands alone whatever follows
         for (int b = 0; b < 256; ++b) {
             const std::string two{static_cast<char>(a), static_cast<char>(b)};
             check(two);
-            if (a < 0xE0)
-                continue;
-            for (unsigned char c : edges) {
-                check(two + static_cast<char>(c));
-                if (a >= 0xF0)
-                    for (unsigned char d : edges)
-                        check(two + static_cast<char>(c) + static_cast<char>(d));
-            }
+            if (a >= 0xE0 && a <= 0xEF)
+                for (char c : edges)
+                    check(two + c);
+            if (a >= 0xF0 && a <= 0xF7)
+                for (char c : edges)
+                    for (char d : {'\x41', '\x80', '\xBF'})
+                        check(two + c + d);
         }
     }
 }
