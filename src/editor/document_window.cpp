@@ -52,6 +52,8 @@ frmDocument::frmDocument(Dialogs& dialogs, FileCommands& files, QWidget* parent)
     connect(m_text, &QTextEdit::currentCharFormatChanged, this,
             &frmDocument::reportSelectionFormat);
     connect(m_text, &DocumentTextEdit::doubleClicked, this, &frmDocument::Aa);
+    connect(m_text->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
 
     setFocusProxy(m_text);
     resize(400, 300);
@@ -65,12 +67,17 @@ QTextEdit* frmDocument::rtfText() const
 
 QString frmDocument::caption() const
 {
-    return windowTitle();
+    return m_caption;
 }
 
 void frmDocument::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    // "[*]" marks where the unsaved-change mark goes; one in a file name is
+    // written twice to show as it is.
+    QString title = caption;
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(title + QLatin1String("[*]"));
 }
 
 bool frmDocument::isModified() const
@@ -104,6 +111,12 @@ void frmDocument::setPlainText(const QString& text)
         if (character != QLatin1Char('\n'))
             block.setUserData(new ParagraphBreak(character));
     }
+    m_text->document()->setModified(false);
+}
+
+void frmDocument::setHtml(const QString& html)
+{
+    m_text->setHtml(html);
     m_text->document()->setModified(false);
 }
 

@@ -23,6 +23,8 @@ public:
     QTextEdit* rtfText() const;
 
     // The caption: "Quorvane n" for a new document, else the file's full path.
+    // The window's title shows it with a mark while the text has unsaved
+    // changes.
     QString caption() const;
     void setCaption(const QString& caption);
 
@@ -38,6 +40,9 @@ public:
     // The text as it is stored: no-break spaces, U+2028 and the paragraph
     // ends above kept, "\n" between other paragraphs.
     QString plainText() const;
+    // Replaces the whole text with formatted text read from an HTML file, as
+    // an unmodified document.
+    void setHtml(const QString& html);
 
     // The encoding the text was read in and is saved in; GB18030 for a new
     // document.
@@ -74,6 +79,7 @@ private:
     FileCommands& m_files;
     DocumentTextEdit* m_text;
     bool m_closed = false;
+    QString m_caption;
     TextEncoding m_encoding = TextEncoding::Gb18030;
     QString m_fileWithUnreadableBytes;
 };

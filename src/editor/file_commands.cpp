@@ -1,12 +1,14 @@
 #include "file_commands.h"
 
 #include "dialogs.h"
+#include "document_formats.h"
 #include "document_window.h"
 #include "text_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextEdit>
@@ -14,6 +16,12 @@
 namespace quorvane {
 
 const QString FileCommands::kAllFilesFilter = QStringLiteral("所有文件 (*.*)|*.*");
+const QString FileCommands::kOpenFilter = QStringLiteral(
+    "所有文件 (*.*)|*.*|文本文件 (*.txt)|*.txt|网页 (*.html)|*.html;*.htm");
+const QString FileCommands::kSaveFilter = QStringLiteral(
+    "文本文件 (*.txt)|*.txt|OpenDocument 文本 (*.odt)|*.odt|网页 (*.html)|*.html;*.htm|"
+    "所有文件 (*.*)|*.*");
+const QString FileCommands::kPdfFilter = QStringLiteral("PDF 文件 (*.pdf)|*.pdf");
 const QString FileCommands::kNewDocumentPrefix = QStringLiteral("Quorvane ");
 
 namespace {
@@ -58,24 +66,66 @@ bool FileCommands::hasFile(const frmDocument& document)
     return !document.caption().startsWith(kNewDocumentPrefix);
 }
 
-QString FileCommands::askFileName(QWidget* parent, const QString& title, bool forSaving)
+void FileCommands::setLastFileName(const QString& path)
 {
-    const FileDialogRequest request{title, kAllFilesFilter, m_lastFileName};
+    m_lastFileName = path;
+}
+
+QString FileCommands::askFileName(QWidget* parent, const QString& title, bool forSaving,
+                                  const QString& filter, const QString& initialPath)
+{
+    const FileDialogRequest request{title, filter, initialPath};
     const QString chosen = forSaving ? m_dialogs.saveFileName(parent, request)
                                      : m_dialogs.openFileName(parent, request);
     if (chosen.isEmpty())
         return {};
     m_lastFileName = QFileInfo(chosen).absoluteFilePath();
+    emit fileChosen(m_lastFileName);
     return m_lastFileName;
 }
 
+namespace {
+
+// Reads a file to be opened as a document: plain text in the encoding its
+// bytes show, or an HTML file's formatted text (read.text holds the HTML).
+TextFileResult readDocumentFile(const QString& path)
+{
+    switch (formatOfFile(path)) {
+    case DocumentFormat::OpenDocument: {
+        TextFileResult refused;
+        refused.error = QStringLiteral(
+            "OpenDocument 文本（.odt）只能保存，不能在本程序中打开。\n"
+            "请用办公软件打开它；要在本程序中再编辑带格式的报告，请另存为网页（.html）。");
+        return refused;
+    }
+    case DocumentFormat::Html: {
+        QByteArray bytes;
+        TextFileResult read = readFileBytes(path, bytes);
+        if (read.ok)
+            read.text = decodeHtml(bytes);
+        return read;
+    }
+    case DocumentFormat::PlainText:
+        break;
+    }
+    return readTextFile(path);
+}
+
+} // namespace
+
 bool FileCommands::open(frmDocument& document)
 {
-    const QString path = askFileName(document.window(), QStringLiteral("打开"), false);
+    const QString path = askFileName(document.window(), QStringLiteral("打开"), false,
+                                     kOpenFilter, m_lastFileName);
     if (path.isEmpty())
         return false;
+    return openFile(document, path);
+}
+
+bool FileCommands::openFile(frmDocument& document, const QString& path)
+{
     const auto readOrSayWhy = [&] {
-        TextFileResult read = readTextFile(path);
+        TextFileResult read = readDocumentFile(path);
         if (!read.ok)
             sayWhyNotRead(document, path, read);
         return read;
@@ -121,11 +171,15 @@ void FileCommands::sayWhyNotRead(frmDocument& document, const QString& path,
 
 void FileCommands::load(frmDocument& document, const QString& path, const TextFileResult& read)
 {
-    document.setPlainText(read.text);
+    if (formatOfFile(path) == DocumentFormat::Html)
+        document.setHtml(read.text);
+    else
+        document.setPlainText(read.text);
     document.setEncoding(read.encoding);
     document.setCaption(path);
     const bool clean = read.firstUnreadableByte < 0;
     document.setFileWithUnreadableBytes(clean ? QString() : path);
+    emit documentFileUsed(path);
     if (clean)
         return;
     m_dialogs.information(
@@ -161,7 +215,17 @@ bool FileCommands::writeDocument(frmDocument& document, const QString& path)
 {
     if (!mayLoseUnreadableBytes(document, path))
         return false;
-    const TextFileResult written = writeTextFile(path, document.plainText(), document.encoding());
+    const DocumentFormat format = formatOfFile(path);
+    TextFileResult written;
+    if (format == DocumentFormat::PlainText) {
+        written = writeTextFile(path, document.plainText(), document.encoding());
+    } else {
+        const QByteArray bytes = formattedDocument(*document.rtfText()->document(), format);
+        if (bytes.isEmpty())
+            written.error = QStringLiteral("无法生成这种格式的文档内容。");
+        else
+            written = writeFileBytes(path, bytes);
+    }
     if (!written.ok) {
         m_dialogs.critical(
             document.window(),
@@ -173,6 +237,7 @@ bool FileCommands::writeDocument(frmDocument& document, const QString& path)
     if (sameFile(document.fileWithUnreadableBytes(), path))
         document.setFileWithUnreadableBytes({});
     document.setModified(false);
+    emit documentFileUsed(path);
     return true;
 }
 
@@ -180,7 +245,8 @@ bool FileCommands::save(frmDocument& document)
 {
     if (hasFile(document))
         return writeDocument(document, document.caption());
-    const QString path = askFileName(document.window(), QStringLiteral("保存"), true);
+    const QString path = askFileName(document.window(), QStringLiteral("保存"), true,
+                                     kSaveFilter, m_lastFileName);
     if (path.isEmpty())
         return false;
     return writeDocument(document, path);
@@ -188,7 +254,8 @@ bool FileCommands::save(frmDocument& document)
 
 bool FileCommands::saveAs(frmDocument& document)
 {
-    const QString path = askFileName(document.window(), QStringLiteral("另存为"), true);
+    const QString path = askFileName(document.window(), QStringLiteral("另存为"), true,
+                                     kSaveFilter, m_lastFileName);
     if (path.isEmpty())
         return false;
     if (!writeDocument(document, path))
@@ -205,6 +272,56 @@ void FileCommands::print(frmDocument& document)
     if (!m_dialogs.print(document.window(), target, QStringLiteral("Print"), selection))
         return;
     document.rtfText()->print(&target);
+}
+
+bool FileCommands::exportPdf(frmDocument& document)
+{
+    // Offered beside the document's file, or under its caption in the
+    // folder used last.
+    QString suggested;
+    if (hasFile(document)) {
+        const QFileInfo file(document.caption());
+        suggested = file.dir().filePath(file.completeBaseName() + QStringLiteral(".pdf"));
+    } else {
+        const QFileInfo last(m_lastFileName);
+        const QDir folder = m_lastFileName.isEmpty() ? QDir::current()
+            : last.isDir()                           ? QDir(m_lastFileName)
+                                                     : last.dir();
+        suggested = folder.filePath(document.caption() + QStringLiteral(".pdf"));
+    }
+    const QString path = askFileName(document.window(), QStringLiteral("导出 PDF"), true,
+                                     kPdfFilter, suggested);
+    if (path.isEmpty())
+        return false;
+    const QByteArray pdf = documentPdf(*document.rtfText(), printer().pageLayout(),
+                                       QFileInfo(document.caption()).fileName());
+    TextFileResult written;
+    if (pdf.isEmpty())
+        written.error = QStringLiteral("无法生成 PDF 内容。");
+    else
+        written = writeFileBytes(path, pdf);
+    if (!written.ok) {
+        m_dialogs.critical(
+            document.window(),
+            QStringLiteral("无法导出 PDF 文件“%1”：\n%2\n原有文件保持不变。")
+                .arg(shown(path), written.error),
+            kNoticeTitle);
+        return false;
+    }
+    return true;
+}
+
+void FileCommands::printPreview(frmDocument& document)
+{
+    QPrinter& target = printer();
+    target.setPrintRange(QPrinter::AllPages);
+    QPrintPreviewDialog preview(&target, document.window());
+    preview.setObjectName(QStringLiteral("dlgPrintPreview"));
+    preview.setWindowTitle(QStringLiteral("打印预览"));
+    QTextEdit* text = document.rtfText();
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, text,
+                     [text](QPrinter* printer) { text->print(printer); });
+    m_dialogs.exec(preview);
 }
 
 void FileCommands::pageSetup(QWidget* parent)

@@ -115,8 +115,9 @@ QString followLinks(const QString& path)
 
 } // namespace
 
-TextFileResult readTextFile(const QString& path, std::optional<EncodingChoice> choice)
+TextFileResult readFileBytes(const QString& path, QByteArray& bytes)
 {
+    bytes.clear();
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
     if (::stat(name.constData(), &status) != 0)
@@ -127,7 +128,6 @@ TextFileResult readTextFile(const QString& path, std::optional<EncodingChoice> c
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return failure(systemReason(errno));
-    QByteArray bytes;
     int error = 0;
     if (::fstat(fd, &status) != 0) {
         error = errno;
@@ -151,7 +151,17 @@ TextFileResult readTextFile(const QString& path, std::optional<EncodingChoice> c
     ::close(fd);
     if (error != 0)
         return failure(systemReason(error));
+    TextFileResult result;
+    result.ok = true;
+    return result;
+}
 
+TextFileResult readTextFile(const QString& path, std::optional<EncodingChoice> choice)
+{
+    QByteArray bytes;
+    const TextFileResult read = readFileBytes(path, bytes);
+    if (!read.ok)
+        return read;
     const DecodedText decoded = choice ? decodeText(bytes, *choice) : decodeText(bytes);
     TextFileResult result;
     result.ok = true;
@@ -162,6 +172,16 @@ TextFileResult readTextFile(const QString& path, std::optional<EncodingChoice> c
 }
 
 TextFileResult writeTextFile(const QString& path, const QString& text, TextEncoding encoding)
+{
+    TextFileResult result = writeFileBytes(path, encodeText(text, encoding));
+    if (result.ok) {
+        result.text = text;
+        result.encoding = encoding;
+    }
+    return result;
+}
+
+TextFileResult writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(followLinks(path));
     struct stat existing {};
@@ -174,7 +194,6 @@ TextFileResult writeTextFile(const QString& path, const QString& text, TextEncod
     if (exists && ::access(target.constData(), W_OK) != 0)
         return failure(systemReason(errno));
 
-    const QByteArray bytes = encodeText(text, encoding);
     FileSizeSignalHeld held;
     QByteArray temporary;
     const int fd = createTemporaryBeside(target, temporary);
@@ -195,8 +214,6 @@ TextFileResult writeTextFile(const QString& path, const QString& text, TextEncod
     }
     TextFileResult result;
     result.ok = true;
-    result.text = text;
-    result.encoding = encoding;
     return result;
 }
 

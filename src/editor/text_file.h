@@ -21,6 +21,9 @@ struct TextFileResult {
     qint64 firstUnreadableByte = -1;
 };
 
+// The file's bytes as they are (ok and error as for the text).
+TextFileResult readFileBytes(const QString& path, QByteArray& bytes);
+
 // Reads the file in the encoding its bytes show, or in the one the user chose.
 TextFileResult readTextFile(const QString& path,
                             std::optional<EncodingChoice> choice = std::nullopt);
@@ -30,5 +33,7 @@ TextFileResult readTextFile(const QString& path,
 // link is followed; an existing file keeps its permissions. The error names
 // the system's reason.
 TextFileResult writeTextFile(const QString& path, const QString& text, TextEncoding encoding);
+// The same for bytes already made (a formatted document, a PDF).
+TextFileResult writeFileBytes(const QString& path, const QByteArray& bytes);
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "recent_files.h"
 #include "report_documents.h"
 
 #include "clock.h"
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -81,6 +83,13 @@ frmMain::frmMain(const ShellServices& services, QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
+
+    // The file dialogs open where the user chose a file last time.
+    m_files->setLastFileName(readLastFolder(*openSettings()));
+    connect(m_files.get(), &FileCommands::fileChosen, this, &frmMain::rememberFolder);
+    connect(m_files.get(), &FileCommands::documentFileUsed, this, &frmMain::rememberFile);
+    updateRecentFiles();
+    updateCommandStates();
 }
 
 frmMain::~frmMain()
@@ -88,9 +97,15 @@ frmMain::~frmMain()
     // The document windows go before this object stops being a frmMain: their
     // activation and selection signals must not reach a half-destroyed window.
     disconnect(m_mdi, nullptr, this, nullptr);
-    for (QMdiSubWindow* window : m_mdi->subWindowList())
+    for (QMdiSubWindow* window : m_mdi->subWindowList()) {
+        if (auto* document = qobject_cast<frmDocument*>(window->widget())) {
+            disconnect(document->rtfText()->document(), nullptr, this, nullptr);
+            disconnect(document->rtfText(), nullptr, this, nullptr);
+        }
         if (QWidget* document = window->widget())
             disconnect(document, nullptr, this, nullptr);
+    }
+    disconnect(m_files.get(), nullptr, this, nullptr);
     delete m_mdi;
     m_mdi = nullptr;
 }
@@ -109,10 +124,22 @@ frmDocument* frmMain::newDocument()
     auto* document = new frmDocument(m_services.dialogs, *m_files);
     QMdiSubWindow* window = m_mdi->addSubWindow(document);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // File → Close takes Ctrl+F4 and Ctrl+W; the window menu only shows them.
+    if (QMenu* system = window->systemMenu()) {
+        const QList<QKeySequence> close = action(QStringLiteral("mnuFileClose"))->shortcuts();
+        for (QAction* entry : system->actions())
+            for (const QKeySequence& key : entry->shortcuts())
+                if (close.contains(key))
+                    entry->setShortcutContext(Qt::WidgetShortcut);
+    }
     SetFormIcon(window);
     SetFormIcon(document);
     document->setCaption(FileCommands::kNewDocumentPrefix + QString::number(m_documentCounter));
     connect(document, &frmDocument::selectionFormatChanged, this, &frmMain::showSelectionFormat);
+    QTextEdit* text = document->rtfText();
+    connect(text, &QTextEdit::copyAvailable, this, &frmMain::updateCommandStates);
+    connect(text, &QTextEdit::undoAvailable, this, &frmMain::updateCommandStates);
+    connect(text, &QTextEdit::redoAvailable, this, &frmMain::updateCommandStates);
     window->showMaximized();
     m_mdi->setActiveSubWindow(window);
     document->rtfText()->setFocus();
@@ -189,6 +216,74 @@ void frmMain::documentActivated(QMdiSubWindow* window)
         }
     }
     updateWindowMenu();
+    updateCommandStates();
+}
+
+void frmMain::updateCommandStates()
+{
+    const frmDocument* document = activeDocument();
+    const QTextEdit* text = document ? document->rtfText() : nullptr;
+    for (const char* name :
+         {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs", "mnuFileExportPdf", "mnuFilePrintPreview",
+          "mnuFilePrint", "mnuEditPaste", "SetFont", "tbBold", "tbItalic", "tbUnderline",
+          "tbAlignLeft", "tbCenter", "tbAlignRight"})
+        action(QLatin1String(name))->setEnabled(text != nullptr);
+    const bool selection = text && text->textCursor().hasSelection();
+    action(QStringLiteral("mnuEditCut"))->setEnabled(selection && !text->isReadOnly());
+    action(QStringLiteral("mnuEditCopy"))->setEnabled(selection);
+    action(QStringLiteral("mnuEditUndo"))->setEnabled(text && text->document()->isUndoAvailable());
+    action(QStringLiteral("mnuEditRndo"))->setEnabled(text && text->document()->isRedoAvailable());
+}
+
+// ---- Recent files and the last folder
+
+void frmMain::updateRecentFiles()
+{
+    const QStringList files = readRecentFiles(*openSettings());
+    for (int index = 0; index < kRecentFileCount; ++index) {
+        QAction* entry = action(QStringLiteral("mnuFileMRU%1").arg(index + 1));
+        if (!entry)
+            continue;
+        const bool used = index < files.size();
+        entry->setVisible(used);
+        entry->setText(used ? recentFileCaption(index + 1, files[index]) : QString());
+        entry->setData(used ? files[index] : QString());
+    }
+    if (auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile")))
+        if (auto* line = file->findChild<QAction*>(QStringLiteral("mnuFileBar5")))
+            line->setVisible(!files.isEmpty());
+}
+
+void frmMain::openRecentFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        m_services.dialogs.information(
+            this,
+            QStringLiteral("找不到文件“%1”，它可能已被移动、改名或删除。\n"
+                           "已把它从最近使用的文件列表中去掉。")
+                .arg(QDir::toNativeSeparators(path)),
+            kNoticeTitle);
+        removeRecentFile(*openSettings(), path);
+        updateRecentFiles();
+        return;
+    }
+    frmDocument* document = activeDocument();
+    if (!document)
+        document = newDocument();
+    m_files->openFile(*document, path);
+}
+
+void frmMain::rememberFile(const QString& path)
+{
+    addRecentFile(*openSettings(), path);
+    updateRecentFiles();
+}
+
+void frmMain::rememberFolder(const QString& path)
+{
+    writeLastFolder(*openSettings(), QFileInfo(path).absolutePath());
 }
 
 // ---- File
@@ -224,9 +319,21 @@ void frmMain::mnuFileSaveAs()
         m_files->saveAs(*document);
 }
 
+void frmMain::mnuFileExportPdf()
+{
+    if (frmDocument* document = activeDocument())
+        m_files->exportPdf(*document);
+}
+
 void frmMain::mnuFilePageSetup()
 {
     m_files->pageSetup(this);
+}
+
+void frmMain::mnuFilePrintPreview()
+{
+    if (frmDocument* document = activeDocument())
+        m_files->printPreview(*document);
 }
 
 void frmMain::mnuFilePrint()

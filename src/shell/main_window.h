@@ -71,7 +71,9 @@ public slots:
     void mnuFileClose();
     void mnuFileSave();
     void mnuFileSaveAs();
+    void mnuFileExportPdf();
     void mnuFilePageSetup();
+    void mnuFilePrintPreview();
     void mnuFilePrint();
     void mnuFileExit();
     // Edit
@@ -124,6 +126,14 @@ private:
     void createToolBar();
     void createStatusBar();
     void updateWindowMenu();
+    // Enables the commands by what the active document offers: a selection
+    // to cut or copy, something to undo or redo, a document at all.
+    void updateCommandStates();
+    // The recently used files in the File menu, from the settings.
+    void updateRecentFiles();
+    void openRecentFile(const QString& path);
+    void rememberFile(const QString& path);
+    void rememberFolder(const QString& path);
     // "帮助.chm" in the program's folder (or the folder the services name).
     QString helpFilePath() const;
     void restorePlacement();

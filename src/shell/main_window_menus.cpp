@@ -5,11 +5,13 @@
 
 #include "document_window.h"
 #include "file_commands.h"
+#include "recent_files.h"
 #include "toolbar_flattening.h"
 #include "twips.h"
 #include "window_icon.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -78,7 +80,9 @@ void frmMain::createActions()
         {"mnuFileClose", QStringLiteral("关闭(&C)"), {}, &frmMain::mnuFileClose},
         {"mnuFileSave", QStringLiteral("保存(&S)"), {}, &frmMain::mnuFileSave},
         {"mnuFileSaveAs", QStringLiteral("另存为(&A)..."), {}, &frmMain::mnuFileSaveAs},
+        {"mnuFileExportPdf", QStringLiteral("导出 PDF…"), {}, &frmMain::mnuFileExportPdf},
         {"mnuFilePageSetup", QStringLiteral("页面设置(&U)..."), {}, &frmMain::mnuFilePageSetup},
+        {"mnuFilePrintPreview", QStringLiteral("打印预览…"), {}, &frmMain::mnuFilePrintPreview},
         {"mnuFilePrint", QStringLiteral("打印(&P)..."), {}, &frmMain::mnuFilePrint},
         {"mnuFileExit", QStringLiteral("退出(&X)"), {}, &frmMain::mnuFileExit},
         {"mnuEditUndo", QStringLiteral("撤消(&U)"), {}, &frmMain::mnuEditUndo},
@@ -124,6 +128,15 @@ void frmMain::createActions()
     for (const char* name : {"tbBold", "tbItalic", "tbUnderline", "tbAlignLeft", "tbCenter",
                              "tbAlignRight"})
         action(QLatin1String(name))->setCheckable(true);
+    // One alignment at a time; none pressed for paragraphs aligned differently.
+    auto* alignment = new QActionGroup(this);
+    alignment->setObjectName(QStringLiteral("tbAlignment"));
+    alignment->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const char* name : {"tbAlignLeft", "tbCenter", "tbAlignRight"})
+        alignment->addAction(action(QLatin1String(name)));
+    // Ctrl+F4 closes the active document, as Ctrl+W does.
+    action(QStringLiteral("mnuFileClose"))
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
     // F1 opens the help from every window of the program, the calculators' too.
     action(QStringLiteral("mnuHelpContents"))->setShortcutContext(Qt::ApplicationShortcut);
     // The calculators come with their launcher.
@@ -172,15 +185,20 @@ void frmMain::createMenus()
     separator(file, "mnuFileBar0");
     add(file, "mnuFileSave");
     add(file, "mnuFileSaveAs");
+    add(file, "mnuFileExportPdf");
     separator(file, "mnuFileBar1");
     add(file, "mnuFilePageSetup");
+    add(file, "mnuFilePrintPreview");
     add(file, "mnuFilePrint");
     separator(file, "mnuFileBar3");
-    for (int index = 1; index <= 3; ++index) {
-        // Room for recently used files; not shown.
-        QAction* recent = file->addAction(QString());
+    for (int index = 1; index <= kRecentFileCount; ++index) {
+        // The recently used files, shown as the settings list them.
+        auto* recent = new QAction(this);
         recent->setObjectName(QStringLiteral("mnuFileMRU%1").arg(index));
         recent->setVisible(false);
+        file->addAction(recent);
+        connect(recent, &QAction::triggered, this,
+                [this, recent] { openRecentFile(recent->data().toString()); });
     }
     separator(file, "mnuFileBar5")->setVisible(false);
     add(file, "mnuFileExit");

@@ -22,6 +22,23 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const
     box.exec();
 }
 
+// The suffix of a name filter's first pattern ("txt" of "文本文件 (*.txt)"),
+// given to a file name typed without one; none for "*".
+QString suffixOfFilter(const QString& nameFilter)
+{
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return {};
+    const QString first = nameFilter.mid(open + 1, close - open - 1).section(QLatin1Char(' '), 0, 0);
+    if (!first.startsWith(QLatin1String("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    if (suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
+        return {};
+    return suffix;
+}
+
 } // namespace
 
 void QtDialogs::information(QWidget* parent, const QString& text, const QString& title)
@@ -83,6 +100,12 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(QWidget* parent,
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+        // A name typed without a suffix gets the chosen file type's.
+        QFileDialog* shown = dialog.get();
+        QObject::connect(shown, &QFileDialog::filterSelected, shown, [shown](const QString& filter) {
+            shown->setDefaultSuffix(suffixOfFilter(filter));
+        });
+        shown->setDefaultSuffix(suffixOfFilter(shown->selectedNameFilter()));
     }
     if (!request.initialPath.isEmpty())
         dialog->selectFile(request.initialPath);

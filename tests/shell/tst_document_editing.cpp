@@ -5,6 +5,7 @@
 #include "document_font.h"
 #include "shell_harness.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QMimeData>
@@ -348,7 +349,9 @@ private slots:
         p->trigger("mnuFileClose");
         Program::settle();
         p->dialogs.onChooseFont = [](const QFont& f) { return std::optional<QFont>(f); };
+        QVERIFY(!p->main->action("SetFont")->isEnabled());
         p->trigger("SetFont");
+        p->main->SetFont(); // even when reached some other way
         QCOMPARE(p->dialogs.count("chooseFont"), 0);
         QCOMPARE(p->clock.pauses.last(), 100);
         QVERIFY(p->main->activeTextWindow().isNull());
@@ -376,6 +379,125 @@ private slots:
         const QRect before = text->geometry();
         doc->resize(10, 10);
         QCOMPARE(text->geometry(), before);
+    }
+
+    void editCommandsFollowTheSelectionAndUndoState()
+    {
+        const auto enabled = [&] {
+            QStringList names;
+            for (const char* name : {"mnuEditUndo", "mnuEditRndo", "mnuEditCut", "mnuEditCopy",
+                                     "mnuEditPaste"})
+                if (p->main->action(QLatin1String(name))->isEnabled())
+                    names << QLatin1String(name);
+            return names;
+        };
+        QCOMPARE(enabled(), QStringList{"mnuEditPaste"});
+        QTextEdit* text = p->text();
+        type(text, QStringLiteral("水泥"));
+        QCOMPARE(enabled(), (QStringList{"mnuEditUndo", "mnuEditPaste"}));
+        select(text, 0, 1);
+        QCOMPARE(enabled(), (QStringList{"mnuEditUndo", "mnuEditCut", "mnuEditCopy", "mnuEditPaste"}));
+        p->trigger("mnuEditCut");
+        QCOMPARE(text->toPlainText(), QStringLiteral("泥"));
+        QCOMPARE(enabled(), (QStringList{"mnuEditUndo", "mnuEditPaste"}));
+        p->trigger("mnuEditUndo");
+        p->trigger("mnuEditUndo");
+        QCOMPARE(text->toPlainText(), QString());
+        QCOMPARE(enabled(), (QStringList{"mnuEditRndo", "mnuEditPaste"}));
+
+        // Each document has its own state.
+        p->trigger("mnuFileNew");
+        QCOMPARE(enabled(), QStringList{"mnuEditPaste"});
+        p->main->mdiArea()->activatePreviousSubWindow();
+        QCOMPARE(p->text(), text);
+        QCOMPARE(enabled(), (QStringList{"mnuEditRndo", "mnuEditPaste"}));
+    }
+
+    void documentCommandsNeedADocument()
+    {
+        const char* const documentCommands[] = {
+            "mnuFileClose", "mnuFileSave", "mnuFileSaveAs", "mnuFileExportPdf", "mnuFilePrintPreview",
+            "mnuFilePrint", "SetFont", "tbBold", "tbItalic", "tbUnderline", "tbAlignLeft", "tbCenter",
+            "tbAlignRight"};
+        for (const char* name : documentCommands)
+            QVERIFY2(p->main->action(QLatin1String(name))->isEnabled(), name);
+        p->trigger("mnuFileClose");
+        Program::settle();
+        for (const char* name : documentCommands)
+            QVERIFY2(!p->main->action(QLatin1String(name))->isEnabled(), name);
+        for (const char* name : {"mnuEditUndo", "mnuEditRndo", "mnuEditCut", "mnuEditCopy", "mnuEditPaste"})
+            QVERIFY2(!p->main->action(QLatin1String(name))->isEnabled(), name);
+        for (const char* name : {"mnuFileNew", "mnuFileOpen", "mnuFilePageSetup", "mnuFileExit"})
+            QVERIFY2(p->main->action(QLatin1String(name))->isEnabled(), name);
+        p->trigger("mnuFileNew");
+        for (const char* name : documentCommands)
+            QVERIFY2(p->main->action(QLatin1String(name))->isEnabled(), name);
+    }
+
+    void alignmentButtonsAreOneGroup()
+    {
+        QActionGroup* group = p->main->action("tbAlignLeft")->actionGroup();
+        QVERIFY(group);
+        QCOMPARE(p->main->action("tbCenter")->actionGroup(), group);
+        QCOMPARE(p->main->action("tbAlignRight")->actionGroup(), group);
+        QVERIFY(!p->main->action("tbBold")->actionGroup());
+        // Pressing one releases the other.
+        type(p->text(), QStringLiteral("一"));
+        p->clickToolbar("置中");
+        p->clickToolbar("右对齐");
+        QCOMPARE(pressed(), QStringList{"右对齐"});
+        QCOMPARE(group->checkedAction(), p->main->action("tbAlignRight"));
+    }
+
+    void controlF4AndControlWCloseTheActiveDocument_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+F4") << int(Qt::Key_F4);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W);
+    }
+
+    void controlF4AndControlWCloseTheActiveDocument()
+    {
+        QFETCH(int, key);
+        p->trigger("mnuFileNew");
+        QCOMPARE(p->captions(), (QStringList{"Quorvane 1", "Quorvane 2"}));
+        QTest::keyClick(p->text(), Qt::Key(key), Qt::ControlModifier);
+        Program::settle();
+        QCOMPARE(p->captions(), QStringList{"Quorvane 1"});
+
+        // Unsaved text asks first; cancelled, the document stays.
+        type(p->text(), QStringLiteral("草稿"));
+        p->dialogs.saveAnswers = {SaveChangesAnswer::Cancel};
+        QTest::keyClick(p->text(), Qt::Key(key), Qt::ControlModifier);
+        Program::settle();
+        QCOMPARE(p->dialogs.count("askSaveChanges"), 1);
+        QCOMPARE(p->captions(), QStringList{"Quorvane 1"});
+    }
+
+    void captionMarksUnsavedChanges()
+    {
+        frmDocument* doc = p->active();
+        QMdiSubWindow* window = subWindowOf(doc);
+        window->showNormal();
+        QVERIFY(!doc->isWindowModified());
+        QVERIFY(!window->isWindowModified());
+        type(p->text(), QStringLiteral("甲"));
+        QVERIFY(doc->isWindowModified());
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(doc->caption(), QStringLiteral("Quorvane 1"));
+        QCOMPARE(doc->windowTitle(), QStringLiteral("Quorvane 1[*]"));
+        p->trigger("mnuEditUndo");
+        QVERIFY(!window->isWindowModified());
+
+        // A "[*]" in a file name is part of the name, not the mark.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("报告[*].txt"));
+        type(p->text(), QStringLiteral("乙"));
+        p->dialogs.fileNames = {path};
+        p->trigger("mnuFileSaveAs");
+        QCOMPARE(doc->caption(), path);
+        QVERIFY(!window->isWindowModified());
+        QCOMPARE(doc->windowTitle(), QString(path).replace("[*]", "[*][*]") + "[*]");
     }
 };
 

@@ -181,7 +181,7 @@ private slots:
         p->dialogs.fileNames = {path};
         p->trigger("mnuFileOpen");
         QCOMPARE(p->dialogs.last("openFileName")->title, QStringLiteral("打开"));
-        QCOMPARE(p->dialogs.last("openFileName")->text, QStringLiteral("所有文件 (*.*)|*.*"));
+        QCOMPARE(p->dialogs.last("openFileName")->text, FileCommands::kOpenFilter);
         QCOMPARE(p->captions(), QStringList{path});
         QCOMPARE(p->active()->plainText(), text);
         QVERIFY(!p->active()->isModified());
@@ -507,7 +507,7 @@ private slots:
         p->dialogs.fileNames = {path};
         p->clickToolbar("保存");
         QCOMPARE(p->dialogs.last("saveFileName")->title, QStringLiteral("保存"));
-        QCOMPARE(p->dialogs.last("saveFileName")->text, QStringLiteral("所有文件 (*.*)|*.*"));
+        QCOMPARE(p->dialogs.last("saveFileName")->text, FileCommands::kSaveFilter);
         QCOMPARE(readBytes(path), gb18030(QStringLiteral("第一版")));
         QCOMPARE(p->active()->caption(), QStringLiteral("Quorvane 1"));
         QVERIFY(!p->active()->isModified());

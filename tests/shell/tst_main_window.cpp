@@ -209,10 +209,12 @@ private slots:
         const QList<QStringList> rows = {
             {"mnuFile", "mnuFileNew", "新建(&N)", "Ctrl+N"},
             {"mnuFile", "mnuFileOpen", "打开(&O)...", "Ctrl+O"},
-            {"mnuFile", "mnuFileClose", "关闭(&C)", ""},
+            {"mnuFile", "mnuFileClose", "关闭(&C)", "Ctrl+F4"},
             {"mnuFile", "mnuFileSave", "保存(&S)", ""},
             {"mnuFile", "mnuFileSaveAs", "另存为(&A)...", ""},
+            {"mnuFile", "mnuFileExportPdf", "导出 PDF…", ""},
             {"mnuFile", "mnuFilePageSetup", "页面设置(&U)...", ""},
+            {"mnuFile", "mnuFilePrintPreview", "打印预览…", ""},
             {"mnuFile", "mnuFilePrint", "打印(&P)...", ""},
             {"mnuFile", "mnuFileExit", "退出(&X)", ""},
             {"mnuEdit", "mnuEditUndo", "撤消(&U)", ""},
@@ -261,6 +263,7 @@ private slots:
 
     void menuBarOrderAndSeparators()
     {
+        clearSettings(); // no recently used files
         frmMain& main = p->start();
         QStringList titles;
         for (QAction* a : main.menuBar()->actions())
@@ -272,8 +275,8 @@ private slots:
             if (a->isVisible())
                 file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         QCOMPARE(file, (QStringList{"mnuFileNew", "mnuFileOpen", "mnuFileReopen", "mnuFileClose", "-", "mnuFileSave",
-                                     "mnuFileSaveAs", "-", "mnuFilePageSetup", "mnuFilePrint", "-",
-                                     "mnuFileExit"}));
+                                     "mnuFileSaveAs", "mnuFileExportPdf", "-", "mnuFilePageSetup",
+                                     "mnuFilePrintPreview", "mnuFilePrint", "-", "mnuFileExit"}));
     }
 
     void toolbarHasItsSeventeenEntries()
