@@ -27,6 +27,9 @@ QByteArray formattedDocument(const QTextDocument& document, DocumentFormat forma
 // The characters of an HTML file: in the charset the file declares (a
 // byte-order mark or <meta charset>), else UTF-8.
 QString decodeHtml(const QByteArray& bytes);
+// Pictures are written into an HTML file as PNG data URLs; after reading one
+// back this makes them the document's images again.
+void loadInlinePictures(QTextDocument& document);
 
 // The text control's document as PDF, printed as it would be on paper with
 // this page layout. The fonts used are embedded.

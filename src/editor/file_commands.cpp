@@ -171,9 +171,10 @@ void FileCommands::sayWhyNotRead(frmDocument& document, const QString& path,
 
 void FileCommands::load(frmDocument& document, const QString& path, const TextFileResult& read)
 {
-    if (formatOfFile(path) == DocumentFormat::Html)
+    if (formatOfFile(path) == DocumentFormat::Html) {
         document.setHtml(read.text);
-    else
+        loadInlinePictures(*document.rtfText()->document());
+    } else
         document.setPlainText(read.text);
     document.setEncoding(read.encoding);
     document.setCaption(path);

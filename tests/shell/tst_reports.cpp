@@ -7,6 +7,9 @@
 #include "shell_harness.h"
 
 #include <QFile>
+#include <QImage>
+#include <QTextImageFormat>
+#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewWidget>
@@ -360,6 +363,53 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
         QCOMPARE(p->active()->caption(), QStringLiteral("Quorvane 1"));
         QVERIFY(p->active()->isModified());
+    }
+
+    void aPictureInTheDocumentReachesPdfOdtAndHtml()
+    {
+        // A chart put into the report as the calculator windows do: an image
+        // resource of the document shown by an image in the text.
+        QTextEdit* text = p->text();
+        type(text, QStringLiteral("强度评定图"));
+        QImage chart(240, 120, QImage::Format_RGB32);
+        chart.fill(QColor(200, 30, 30));
+        text->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("chart")), chart);
+        QTextImageFormat picture;
+        picture.setName(QStringLiteral("chart"));
+        picture.setWidth(chart.width());
+        picture.setHeight(chart.height());
+        QTextCursor cursor(text->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertImage(picture);
+
+        const QString odt = file(QStringLiteral("图.odt"));
+        p->dialogs.fileNames = {odt};
+        p->trigger("mnuFileSaveAs");
+        const QStringList entries = zipEntries(readBytes(odt));
+        QVERIFY2(std::any_of(entries.begin(), entries.end(),
+                             [](const QString& e) { return e.startsWith(QStringLiteral("Pictures/")); }),
+                 qPrintable(entries.join(u',')));
+
+        const QString pdf = file(QStringLiteral("图.pdf"));
+        p->dialogs.fileNames = {pdf};
+        p->trigger("mnuFileExportPdf");
+        QVERIFY(readBytes(pdf).contains("/Subtype /Image"));
+
+        const QString html = file(QStringLiteral("图.html"));
+        p->dialogs.fileNames = {html};
+        p->trigger("mnuFileSaveAs");
+        p->trigger("mnuFileNew");
+        p->dialogs.fileNames = {html};
+        p->trigger("mnuFileOpen");
+        QTextCursor read(p->text()->document());
+        read.movePosition(QTextCursor::End);
+        QVERIFY(read.charFormat().isImageFormat());
+        const QVariant image = p->text()->document()->resource(
+            QTextDocument::ImageResource, QUrl(read.charFormat().toImageFormat().name()));
+        QVERIFY(image.isValid());
+        QCOMPARE(image.value<QImage>().size(), chart.size());
+        QCOMPARE(image.value<QImage>().pixelColor(10, 10), QColor(200, 30, 30));
     }
 
     void recentFilesListTheLastEightOpenedOrSaved()
