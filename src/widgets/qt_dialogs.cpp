@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -22,15 +23,21 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, const
     box.exec();
 }
 
-// The suffix of a name filter's first pattern ("txt" of "文本文件 (*.txt)"),
-// given to a file name typed without one; none for "*".
-QString suffixOfFilter(const QString& nameFilter)
+// The patterns of a name filter: "*.html", "*.htm" of "网页 (*.html) (*.html *.htm)".
+QStringList patternsOfFilter(const QString& nameFilter)
 {
     const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
     const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
     if (open < 0 || close <= open)
         return {};
-    const QString first = nameFilter.mid(open + 1, close - open - 1).section(QLatin1Char(' '), 0, 0);
+    return nameFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The suffix of a name filter's first pattern ("txt" of "文本文件 (*.txt)"),
+// given to a file name typed without one; none for "*".
+QString suffixOfFilter(const QString& nameFilter)
+{
+    const QString first = patternsOfFilter(nameFilter).value(0);
     if (!first.startsWith(QLatin1String("*.")))
         return {};
     const QString suffix = first.mid(2);
@@ -109,6 +116,17 @@ std::unique_ptr<QFileDialog> QtDialogs::makeFileDialog(QWidget* parent,
     }
     if (!request.initialPath.isEmpty())
         dialog->selectFile(request.initialPath);
+    // Saving, the file type of the name the dialog opens with is chosen.
+    const QString suffix = QFileInfo(request.initialPath).suffix().toLower();
+    if (mode == FileMode::Save && !suffix.isEmpty()) {
+        for (const QString& filter : dialog->nameFilters()) {
+            if (patternsOfFilter(filter).contains(QStringLiteral("*.") + suffix)) {
+                dialog->selectNameFilter(filter);
+                dialog->setDefaultSuffix(suffixOfFilter(filter));
+                break;
+            }
+        }
+    }
     return dialog;
 }
 

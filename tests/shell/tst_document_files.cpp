@@ -814,6 +814,39 @@ private slots:
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 
+    void realSaveDialogGivesATypedNameTheChosenTypesSuffix_data()
+    {
+        QTest::addColumn<QString>("initialPath");
+        QTest::addColumn<QString>("chosenType");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("text file at first") << "" << "" << "txt";
+        QTest::newRow("web page chosen") << "" << "网页 (*.html)" << "html";
+        QTest::newRow("OpenDocument text chosen") << "" << "OpenDocument 文本 (*.odt)" << "odt";
+        QTest::newRow("all files chosen: as typed") << "" << "所有文件 (*.*)" << "";
+        QTest::newRow("opened at an .htm name") << "报告.htm" << "" << "html";
+        QTest::newRow("opened at an .odt name") << "报告.odt" << "" << "odt";
+    }
+
+    void realSaveDialogGivesATypedNameTheChosenTypesSuffix()
+    {
+        QFETCH(QString, initialPath);
+        QFETCH(QString, chosenType);
+        QFETCH(QString, suffix);
+        const FileDialogRequest request{QStringLiteral("另存为"), FileCommands::kSaveFilter,
+                                        initialPath.isEmpty() ? QString() : file(initialPath)};
+        auto dialog = QtDialogs::makeFileDialog(nullptr, request, QtDialogs::FileMode::Save);
+        if (!chosenType.isEmpty()) {
+            const QStringList types = dialog->nameFilters();
+            const auto chosen = std::find_if(types.begin(), types.end(), [&](const QString& t) {
+                return t.startsWith(chosenType);
+            });
+            QVERIFY(chosen != types.end());
+            dialog->selectNameFilter(*chosen);
+            emit dialog->filterSelected(*chosen); // as the user's choice in the list does
+        }
+        QCOMPARE(dialog->defaultSuffix(), suffix);
+    }
+
     void realPrintDialogOffersSelectionOnlyWithOne_data()
     {
         QTest::addColumn<bool>("selection");
