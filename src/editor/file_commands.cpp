@@ -152,7 +152,10 @@ bool FileCommands::reopen(frmDocument& document, EncodingChoice choice)
     if (!maybeSave(document))
         return false;
     const QString path = document.caption();
-    const TextFileResult read = readTextFile(path, choice);
+    // An HTML file is read in the chosen encoding as well; a package is not text.
+    const TextFileResult read = formatOfFile(path) == DocumentFormat::OpenDocument
+        ? readDocumentFile(path)
+        : readTextFile(path, choice);
     if (!read.ok) {
         sayWhyNotRead(document, path, read);
         return false;
@@ -174,8 +177,9 @@ void FileCommands::load(frmDocument& document, const QString& path, const TextFi
     if (formatOfFile(path) == DocumentFormat::Html) {
         document.setHtml(read.text);
         loadInlinePictures(*document.rtfText()->document());
-    } else
+    } else {
         document.setPlainText(read.text);
+    }
     document.setEncoding(read.encoding);
     document.setCaption(path);
     const bool clean = read.firstUnreadableByte < 0;

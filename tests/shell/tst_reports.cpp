@@ -290,6 +290,12 @@ private slots:
         QCOMPARE(p->text()->toPlainText(), QStringLiteral("砂石 10kg"));
         QVERIFY(boldAt(p->text(), 0) && !boldAt(p->text(), 3));
         QCOMPARE(alignmentOf(p->text(), 0), Qt::AlignHCenter);
+
+        // Read again in another encoding, it stays a formatted page.
+        p->trigger("mnuFileReopenGB18030");
+        QVERIFY(boldAt(p->text(), 0));
+        QCOMPARE(alignmentOf(p->text(), 0), Qt::AlignHCenter);
+        QVERIFY(!p->text()->toPlainText().contains(QStringLiteral("<p")));
     }
 
     void odtIsAnOpenDocumentPackageThatSavesAgainButDoesNotOpen()
@@ -320,6 +326,12 @@ private slots:
         QCOMPARE(p->dialogs.count("saveFileName"), 1);
         QVERIFY(readBytes(path) != package);
         QVERIFY(zipEntries(readBytes(path)).contains(QStringLiteral("content.xml")));
+
+        // Read again in another encoding: still no text file.
+        p->trigger("mnuFileReopenUTF8");
+        QCOMPARE(p->dialogs.count("critical"), 1);
+        QVERIFY(p->dialogs.last("critical")->text.contains(QStringLiteral("只能保存")));
+        QVERIFY(p->text()->toPlainText().contains(QStringLiteral("（完）")));
 
         // Opening it says why it cannot, and the document stays.
         p->trigger("mnuFileNew");
