@@ -3,6 +3,7 @@
 // clipboard between documents, the font dialog and the window layout.
 
 #include "document_font.h"
+#include "help_window.h"
 #include "shell_harness.h"
 
 #include <QActionGroup>
@@ -421,6 +422,13 @@ private slots:
             "tbAlignRight"};
         for (const char* name : documentCommands)
             QVERIFY2(p->main->action(QLatin1String(name))->isEnabled(), name);
+        // Another of the program's windows in front leaves them as they are.
+        p->trigger("mnuHelpContents");
+        QApplication::setActiveWindow(p->main->helpWindow());
+        QVERIFY(!p->main->isActiveWindow());
+        for (const char* name : documentCommands)
+            QVERIFY2(p->main->action(QLatin1String(name))->isEnabled(), name);
+        QApplication::setActiveWindow(p->main.get());
         p->trigger("mnuFileClose");
         Program::settle();
         for (const char* name : documentCommands)
