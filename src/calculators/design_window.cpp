@@ -1,5 +1,7 @@
 #include "design_window.h"
 
+#include "later_pages.h"
+
 #include "design_file.h"
 #include "design_report.h"
 #include "dialogs.h"
@@ -256,6 +258,7 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
     addPage(makeDesignPage(), QStringLiteral("计算配合比"));
+    addLaterPages(*this, dialogs_, documents_);
 
     auto* open = new QPushButton(QStringLiteral("打开设计(&O)…"), this);
     open->setObjectName(QStringLiteral("openDesign"));
@@ -538,6 +541,8 @@ DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
     in.stone.maxSize = maxSizes()[static_cast<std::size_t>(std::max(0, maxSize_->currentIndex()))];
     in.sand = chosen(kSandTypes, sand_);
     in.method = chosen(kMethods, method_);
+    in.trial = trial_;
+    in.site = site_;
     return in;
 }
 
@@ -557,12 +562,27 @@ void DesignWindow::fillFields(const DesignInput& in)
     maxSize_->setCurrentIndex(std::max(0, indexOf(maxSizes(), in.stone.maxSize)));
     sand_->setCurrentIndex(indexOf(kSandTypes, in.sand));
     method_->setCurrentIndex(indexOf(kMethods, in.method));
+    trial_ = in.trial;
+    site_ = in.site;
     loading_ = false;
 }
 
 void DesignWindow::setInput(const DesignInput& input)
 {
     fillFields(input);
+    recompute();
+    emit inputSet();
+}
+
+void DesignWindow::setTrialInput(const std::optional<design::TrialInput>& trial)
+{
+    trial_ = trial;
+    recompute();
+}
+
+void DesignWindow::setSiteInput(const std::optional<design::SiteInput>& site)
+{
+    site_ = site;
     recompute();
 }
 

@@ -61,6 +61,13 @@ public:
     // Shows the input in the fields (and recomputes).
     void setInput(const design::DesignInput& input);
 
+    // The trial and site parts of the design, kept with it in files and in
+    // the remembered design; the later pages edit them.
+    const std::optional<design::TrialInput>& trialInput() const { return trial_; }
+    const std::optional<design::SiteInput>& siteInput() const { return site_; }
+    void setTrialInput(const std::optional<design::TrialInput>& trial);   // recomputes
+    void setSiteInput(const std::optional<design::SiteInput>& site);      // recomputes
+
     // The file chosen by the last save or open (empty before one).
     QString designPath() const { return path_; }
 
@@ -81,6 +88,9 @@ public slots:
 signals:
     // After every recomputation.
     void designChanged();
+    // After setInput (a file opened, the remembered design): the later pages
+    // show the trial and site parts again.
+    void inputSet();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +144,9 @@ private:
     QLabel* checksSummary_ = nullptr;
     QTableWidget* checks_ = nullptr;
     QPushButton* writeReport_ = nullptr;
+
+    std::optional<design::TrialInput> trial_;
+    std::optional<design::SiteInput> site_;
 
     design::DesignOutcome outcome_;
     std::optional<design::DesignInput> lastReadable_;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -396,14 +397,15 @@ void DesignWindowTest::sigmaFromRecords()
 void DesignWindowTest::everyInputIsNamedByItsLabel()
 {
     DesignWindow& w = open();
-    const auto lists = w.findChildren<QComboBox*>();
+    QWidget* designPage = w.pages()->widget(0);   // the later pages have tests of their own
+    const auto lists = designPage->findChildren<QComboBox*>();
     QCOMPARE(lists.size(), 10);
     for (QComboBox* list : lists) {
         const QString label = labelOf(list);
         QVERIFY2(!label.isEmpty(), qPrintable(list->objectName()));
         QCOMPARE(accessibleName(list), label);
     }
-    const auto fields = w.findChildren<QLineEdit*>();
+    const auto fields = designPage->findChildren<QLineEdit*>();
     QCOMPARE(fields.size(), 22);
     for (QLineEdit* edit : fields) {
         const QString label = labelOf(edit);

@@ -1,0 +1,330 @@
+#include "adjustment_page.h"
+
+#include "adjustment_chart.h"
+#include "design_parts.h"
+#include "design_report.h"
+#include "design_window.h"
+#include "dialogs.h"
+#include "document_report_writer.h"
+#include "full_width_input.h"
+#include "later_page_support.h"
+#include "window_style.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorvane::ui {
+
+namespace {
+
+const QString kBoxTitle = QStringLiteral("配合比设计");
+
+std::optional<design::Adjustment> adjustmentOf(const std::optional<design::LaterSteps>& later)
+{
+    if (later && later->adjustment && later->adjustment->ok())
+        return later->adjustment->adjustment;
+    return std::nullopt;
+}
+
+} // namespace
+
+AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDocuments& documents)
+    : window_(window)
+    , dialogs_(dialogs)
+    , documents_(documents)
+{
+    setObjectName(QStringLiteral("adjustmentPage"));
+    auto* entry = new QGroupBox(QStringLiteral("试配结果（组强度与三块试件强度填一种）"), this);
+    auto* grid = new QGridLayout(entry);
+    const QStringList heads = {QStringLiteral("坍落度 mm"), QStringLiteral("表观密度 kg/m³"), QStringLiteral("组强度 MPa"),
+                               QStringLiteral("试件 1 MPa"), QStringLiteral("试件 2 MPa"), QStringLiteral("试件 3 MPa")};
+    for (int c = 0; c < heads.size(); ++c)
+        grid->addWidget(new QLabel(heads[c], entry), 0, c + 1);
+    for (int i = 0; i < 3; ++i) {
+        ResultFields& f = results_[static_cast<std::size_t>(i)];
+        f.title = new QLabel(QStringLiteral("试配 %1").arg(i + 1), entry);
+        grid->addWidget(f.title, i + 1, 0);
+        const QString prefix = QStringLiteral("result%1.").arg(i);
+        const auto field = [&](int column, const QString& name, const QString& what) {
+            auto* edit = new QLineEdit(entry);
+            edit->setObjectName(prefix + name);
+            edit->setAccessibleName(QStringLiteral("试配 %1 %2").arg(i + 1).arg(what));
+            edit->setMaximumWidth(100);
+            grid->addWidget(edit, i + 1, column);
+            connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+                foldToAsciiNumber(edit);
+                edited();
+            });
+            return edit;
+        };
+        f.slump = field(1, QStringLiteral("slump"), QStringLiteral("实测坍落度"));
+        f.density = field(2, QStringLiteral("density"), QStringLiteral("实测表观密度"));
+        f.strength = field(3, QStringLiteral("strength"), QStringLiteral("28d 组强度"));
+        for (int k = 0; k < 3; ++k)
+            f.cubes[static_cast<std::size_t>(k)] = field(4 + k, QStringLiteral("cube%1").arg(k),
+                                                        QStringLiteral("试件 %1 强度").arg(k + 1));
+        f.title->setBuddy(f.slump);
+    }
+    adjustedDensity_ = addNumberField(grid, 4, 0, QStringLiteral("调整后实测表观密度 ρc,t（kg/m³）(&D)"),
+                                      QStringLiteral("trial.adjusted_density"));
+    adjustedDensity_->setPlaceholderText(QStringLiteral("未测时按试配内插"));
+    connect(adjustedDensity_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
+    grid->setColumnStretch(7, 1);
+
+    errors_ = new QLabel(this);
+    errors_->setObjectName(QStringLiteral("adjustmentErrors"));
+    errors_->setWordWrap(true);
+    errors_->setStyleSheet(QStringLiteral("color: #be0000;"));
+    line_ = new QLabel(this);
+    line_->setObjectName(QStringLiteral("strengthLine"));
+    wb_ = new QLabel(this);
+    wb_->setObjectName(QStringLiteral("adjustedWb"));
+    wb_->setWordWrap(true);
+    density_ = new QLabel(this);
+    density_->setObjectName(QStringLiteral("densityCorrection"));
+    density_->setWordWrap(true);
+    ratio_ = new QLabel(this);
+    ratio_->setObjectName(QStringLiteral("labRatio"));
+    notes_ = new QLabel(this);
+    notes_->setObjectName(QStringLiteral("adjustmentNotes"));
+    notes_->setWordWrap(true);
+    masses_ = makeMassTable(this, "adjustedMasses", QStringLiteral("调整后配合比与实验室配合比（kg/m³）"), {},
+                            {QStringLiteral("调整后配合比"), QStringLiteral("实验室配合比")});
+    for (QLabel* label : {line_, wb_, density_, ratio_, notes_})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    chart_ = new QChart;
+    clearAdjustmentChart(*chart_);
+    chartView_ = new QChartView(chart_, this);
+    chartView_->setObjectName(QStringLiteral("adjustmentChart"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    chartView_->setMinimumSize(360, 260);
+    chartView_->setAccessibleName(QStringLiteral("强度与胶水比关系图"));
+
+    auto* copy = new QPushButton(QStringLiteral("复制图表(&C)"), this);
+    copy->setObjectName(QStringLiteral("copyChart"));
+    auto* save = new QPushButton(QStringLiteral("保存图表(&G)…"), this);
+    save->setObjectName(QStringLiteral("saveChart"));
+    auto* write = new QPushButton(QStringLiteral("调整结果写入报告(&J)"), this);
+    write->setObjectName(QStringLiteral("writeAdjustment"));
+    for (QPushButton* b : {copy, save, write})
+        b->setAutoDefault(false);
+    connect(copy, &QPushButton::clicked, this, &AdjustmentPage::copyChart);
+    connect(save, &QPushButton::clicked, this, &AdjustmentPage::saveChart);
+    connect(write, &QPushButton::clicked, this, &AdjustmentPage::writeReport);
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(errors_);
+    leftLayout->addWidget(line_);
+    leftLayout->addWidget(wb_);
+    leftLayout->addWidget(masses_);
+    leftLayout->addWidget(density_);
+    leftLayout->addWidget(ratio_);
+    leftLayout->addWidget(notes_);
+    leftLayout->addStretch(1);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(left);
+    split->addWidget(chartView_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(copy);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    buttons->addWidget(write);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(entry);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+
+    connect(&window_, &DesignWindow::designChanged, this, &AdjustmentPage::refresh);
+    connect(&window_, &DesignWindow::inputSet, this, &AdjustmentPage::load);
+    load();
+    refresh();
+}
+
+void AdjustmentPage::load()
+{
+    const design::TrialInput t = window_.trialInput().value_or(design::TrialInput{});
+    for (std::size_t i = 0; i < 3; ++i) {
+        const design::TrialResultInput& r = t.results[i];
+        ResultFields& f = results_[i];
+        showNumber(f.slump, r.slump);
+        showNumber(f.density, r.density);
+        showNumber(f.strength, r.strength);
+        for (std::size_t k = 0; k < 3; ++k)
+            showNumber(f.cubes[k], r.cubes ? std::optional<double>((*r.cubes)[k]) : std::nullopt);
+    }
+    showNumber(adjustedDensity_, t.adjustedDensity);
+}
+
+void AdjustmentPage::edited()
+{
+    std::vector<design::FieldError> errors;
+    design::TrialInput t = window_.trialInput().value_or(design::TrialInput{});
+    for (std::size_t i = 0; i < 3; ++i) {
+        ResultFields& f = results_[i];
+        design::TrialResultInput& r = t.results[i];
+        const std::string at = "trial.results[" + std::to_string(i) + "].";
+        const std::string prefix = "试配 " + std::to_string(i + 1) + "：";
+        r.slump = readNumberField(f.slump, "trial.results.slump", errors, at + "slump", prefix);
+        r.density = readNumberField(f.density, "trial.results.density", errors, at + "density", prefix);
+        r.strength = readNumberField(f.strength, "trial.results.strength", errors, at + "strength", prefix);
+        std::array<std::optional<double>, 3> cubes;
+        int typed = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            cubes[k] = readNumberField(f.cubes[k], "trial.results.cube", errors, at + "cubes", prefix);
+            typed += cubes[k] ? 1 : 0;
+        }
+        r.cubes.reset();
+        if (typed == 3)
+            r.cubes = std::array<double, 3>{*cubes[0], *cubes[1], *cubes[2]};
+        else if (typed > 0)
+            errors.push_back({at + "cubes", prefix + "三块试件强度应都填写。"});
+    }
+    t.adjustedDensity = readNumberField(adjustedDensity_, "trial.adjusted_density", errors);
+    window_.setTrialInput(t);
+    if (!errors.empty())
+        errors_->setText(messagesText(errors) + QLatin1Char('\n') + errors_->text());
+}
+
+void AdjustmentPage::refresh()
+{
+    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
+    if (later && later->trial && later->trial->ok())
+        for (std::size_t i = 0; i < 3; ++i)
+            results_[i].title->setText(QStringLiteral("试配 %1（W/B %2）(&%1)")
+                                           .arg(i + 1)
+                                           .arg(qs(design::fixedText(later->trial->sheet->mixes[i].wb, 2))));
+    const std::optional<design::Adjustment> a = adjustmentOf(later);
+    if (!a) {
+        QString why = QStringLiteral("输入三个试配的 28d 抗压强度后，求强度与胶水比的关系并调整配合比。");
+        if (later && later->adjustment && !later->adjustment->ok())
+            why = messagesText(later->adjustment->errors);
+        else if (!later)
+            why = QStringLiteral("计算配合比尚不能算出。");
+        errors_->setText(why);
+        line_->clear();
+        wb_->clear();
+        density_->clear();
+        ratio_->clear();
+        notes_->clear();
+        clearRows(masses_);
+        clearAdjustmentChart(*chart_);
+        chartView_->setAccessibleDescription(QString());
+        return;
+    }
+    errors_->clear();
+    const QString sign = a->line.b < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
+    line_->setText(QStringLiteral("强度与胶水比：fcu = %1%2%3·(B/W)，r² = %4")
+                       .arg(qs(design::fixedText(a->line.a, 2)), sign, qs(design::fixedText(std::fabs(a->line.b), 2)),
+                            qs(design::fixedText(a->line.r2, 4))));
+    QString wb = QStringLiteral("fcu,0 = %1 MPa：B/W* = %2，W/B* = %3")
+                     .arg(qs(design::fixedText(a->fcu0, 1)), qs(design::fixedText(a->bw, 3)),
+                          qs(design::fixedText(a->wb, 2)));
+    if (a->classGoverns)
+        wb += QStringLiteral("（环境类别最大水胶比控制，按试配为 %1）").arg(qs(design::fixedText(a->wbLine, 2)));
+    if (a->binderRaised)
+        wb += QStringLiteral("；胶凝材料取最小用量 %1 kg，实际 W/B %2")
+                  .arg(qs(design::fixedText(a->binder)), qs(design::fixedText(a->wbEffective, 2)));
+    wb += QStringLiteral("；砂率 %1 %").arg(qs(design::fixedText(a->sandRatio)));
+    wb_->setText(wb);
+    setMassRow(masses_, 0, 0, a->adjusted, 0);
+    setMassRow(masses_, 1, 0, a->density.lab, 0);
+    const design::DensityCorrection& d = a->density;
+    QString density = QStringLiteral("ρc,c = %1 kg/m³").arg(qs(design::fixedText(d.calculated)));
+    if (d.measured) {
+        density += QStringLiteral("，ρc,t = %1 kg/m³%2，δ = %3；")
+                       .arg(qs(design::fixedText(*d.measured)),
+                            d.estimated ? QStringLiteral("（估计值，按试配实测值内插）") : QString(),
+                            qs(design::fixedText(d.delta, 2)));
+        density += d.corrected ? QStringLiteral("相差超过 2 %，各材料用量已乘以 δ")
+                               : QStringLiteral("相差不超过 2 %，配合比不变");
+    } else {
+        density += QStringLiteral("；尚无实测表观密度，未作校正");
+    }
+    density_->setText(density);
+    ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
+                    + qs(design::mixRatioText(d.ratio)));
+    QStringList notes;
+    for (const std::string& note : a->notes)
+        notes << QStringLiteral("注：") + qs(note);
+    notes_->setText(notes.join(QLatin1Char('\n')));
+    drawAdjustmentChart(*chart_, *a);
+    chartView_->setAccessibleDescription(line_->text() + QStringLiteral("；") + wb);
+}
+
+QImage AdjustmentPage::chartImage(QSize size) const
+{
+    const std::optional<design::Adjustment> a = adjustmentOf(shownLaterSteps(window_));
+    return a ? adjustmentChartImage(*a, size) : QImage();
+}
+
+void AdjustmentPage::writeReport()
+{
+    const std::optional<design::Adjustment> a = adjustmentOf(shownLaterSteps(window_));
+    if (!a)
+        return;
+    DocumentReportWriter writer(documents_);
+    for (const std::string& line : design::adjustmentLines(*a))
+        writer.putText(line, true);
+    writer.putImage(adjustmentChartImage(*a), QStringLiteral("trial-adjustment-chart"));
+    writer.finish();
+}
+
+void AdjustmentPage::copyChart()
+{
+    const QImage image = chartImage();
+    if (!image.isNull())
+        QApplication::clipboard()->setImage(image);
+}
+
+void AdjustmentPage::saveChart()
+{
+    const std::optional<design::Adjustment> a = adjustmentOf(shownLaterSteps(window_));
+    if (!a)
+        return;
+    QString name = dialogs_.saveFileName(
+        this, {QStringLiteral("保存图表"), QStringLiteral("PNG 图片 (*.png)|*.png|SVG 图形 (*.svg)|*.svg"),
+               QStringLiteral("强度与胶水比.png")});
+    if (name.isEmpty())
+        return;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+        name += QStringLiteral(".png");
+    QByteArray bytes;
+    if (name.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        bytes = adjustmentChartSvg(*a);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        adjustmentChartImage(*a).save(&buffer, "PNG");
+    }
+    QSaveFile file(name);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        dialogs_.information(this,
+                             QStringLiteral("无法保存图表“%1”：%2").arg(QFileInfo(name).fileName(), file.errorString()),
+                             kBoxTitle);
+}
+
+} // namespace quorvane::ui

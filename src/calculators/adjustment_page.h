@@ -1,0 +1,73 @@
+#pragma once
+// The design window's 调整 page: the measured slump, density and 28-day
+// strength (one group value or three cubes) of each trial mix; the strength
+// line with r², B/W*, W/B* and the chart; the adjusted mix, the density
+// correction and the laboratory mix, all updated as the results are typed.
+
+#include <QImage>
+#include <QSize>
+#include <QWidget>
+
+#include <array>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace quorvane {
+class Dialogs;
+}
+
+namespace quorvane::ui {
+
+class DesignWindow;
+class ReportDocuments;
+
+class AdjustmentPage : public QWidget {
+    Q_OBJECT
+
+public:
+    AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDocuments& documents);
+
+    // The chart as a picture (empty while there is no adjustment).
+    QImage chartImage(QSize size = QSize(720, 420)) const;
+    QChart* chart() const { return chart_; }
+
+public slots:
+    void refresh();
+    void load();
+    // 写入报告: the adjustment and the laboratory mix, with the chart.
+    void writeReport();
+    // 复制图表 / 保存图表…
+    void copyChart();
+    void saveChart();
+
+private:
+    struct ResultFields {
+        QLabel* title = nullptr;
+        QLineEdit* slump = nullptr;
+        QLineEdit* density = nullptr;
+        QLineEdit* strength = nullptr;
+        std::array<QLineEdit*, 3> cubes{};
+    };
+    void edited();
+
+    DesignWindow& window_;
+    Dialogs& dialogs_;
+    ReportDocuments& documents_;
+    std::array<ResultFields, 3> results_;
+    QLineEdit* adjustedDensity_ = nullptr;
+    QLabel* errors_ = nullptr;
+    QLabel* line_ = nullptr;
+    QLabel* wb_ = nullptr;
+    QLabel* density_ = nullptr;
+    QLabel* ratio_ = nullptr;
+    QLabel* notes_ = nullptr;
+    QTableWidget* masses_ = nullptr;
+    QChart* chart_ = nullptr;
+    QChartView* chartView_ = nullptr;
+};
+
+} // namespace quorvane::ui

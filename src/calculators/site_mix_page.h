@@ -1,0 +1,50 @@
+#pragma once
+// The design window's 施工配合比 page: sand and stone moisture, the solids of
+// a liquid admixture, the batch volume (m³ or L) and whole bags of cement; the
+// construction mix per m³ and the batching sheet, from the laboratory mix (or
+// the calculated mix while there is no adjustment).
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace quorvane::ui {
+
+class DesignWindow;
+class ReportDocuments;
+
+class SiteMixPage : public QWidget {
+    Q_OBJECT
+
+public:
+    SiteMixPage(DesignWindow& window, ReportDocuments& documents);
+
+public slots:
+    void refresh();
+    void load();
+    // 写入报告: the batching sheet at the end of the document activated last.
+    void writeReport();
+
+private:
+    void edited();
+
+    DesignWindow& window_;
+    ReportDocuments& documents_;
+    bool loading_ = false;
+    QLineEdit* sand_ = nullptr;
+    QLineEdit* stone_ = nullptr;
+    QLineEdit* solids_ = nullptr;
+    QLineEdit* batch_ = nullptr;
+    QComboBox* unit_ = nullptr;
+    QCheckBox* bags_ = nullptr;
+    QLabel* source_ = nullptr;
+    QLabel* errors_ = nullptr;
+    QLabel* checks_ = nullptr;
+    QTableWidget* masses_ = nullptr;
+};
+
+} // namespace quorvane::ui

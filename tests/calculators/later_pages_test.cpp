@@ -1,0 +1,347 @@
+// The design window's later pages as the user sees them: the trial sheet from
+// the design, results typed on the adjustment page updating the line, W/B*,
+// the laboratory mix and the chart, the construction mix and batching, the
+// report sheets, the chart saved as PNG and SVG, and the trial and site parts
+// kept in design files.
+
+#include "adjustment_page.h"
+#include "calculator_test_support.h"
+#include "design_window.h"
+#include "scripted_dialogs.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QScatterSeries>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+
+using namespace calculator_tests;
+using quorvane::ScriptedDialogs;
+using quorvane::ui::AdjustmentPage;
+using quorvane::ui::DesignWindow;
+
+namespace {
+
+QTableWidget* table(QWidget& w, const char* name) { return control<QTableWidget>(w, name); }
+
+QString cell(QWidget& w, const char* name, int row, int column)
+{
+    QTableWidgetItem* item = table(w, name)->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QString text(QWidget& w, const char* name) { return control<QLabel>(w, name)->text(); }
+
+void showPage(DesignWindow& w, const char* name)
+{
+    w.pages()->setCurrentWidget(w.findChild<QWidget*>(QString::fromUtf8(name)));
+}
+
+// Worked example (b) of the design: W/B 0.51, water 178, 209 : 70 : 70 : 768 : 1105,
+// admixture 6.28; its trial mixes (worked in the engine's tests) at W/B 0.46, 0.51, 0.56.
+void typeExampleB(DesignWindow& w)
+{
+    chooseItem(w, "exposure", QStringLiteral("二a"));
+    typeInto(w, "cement.fce", QStringLiteral("48.6"));
+    typeInto(w, "fly_ash.percent", QStringLiteral("20"));
+    typeInto(w, "slag.percent", QStringLiteral("20"));
+    typeInto(w, "admixture.water_reduction", QStringLiteral("25"));
+    typeInto(w, "admixture.dosage", QStringLiteral("1.8"));
+}
+
+// Strengths 45.6, 40.2, 35.1 MPa: fcu = −12.99 + 27.00·(B/W), r² = 0.9984, B/W* = 1.896,
+// W/B* = 0.52; adjusted 206 : 68 : 68 : 771 : 1109 : 178; at 2350 δ = 0.98 and the
+// laboratory mix 202 : 67 : 67 : 756 : 1087 : 174 (all worked in the engine's tests).
+void typeResults(DesignWindow& w)
+{
+    showPage(w, "adjustmentPage");
+    typeInto(w, "result0.strength", QStringLiteral("45.6"));
+    typeInto(w, "result1.strength", QStringLiteral("40.2"));
+    typeInto(w, "result2.strength", QStringLiteral("35.1"));
+    typeInto(w, "trial.adjusted_density", QStringLiteral("2350"));
+}
+
+} // namespace
+
+class LaterPagesTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    FakeDocuments documents;
+    std::unique_ptr<DesignWindow> window;
+
+    DesignWindow& open()
+    {
+        window = std::make_unique<DesignWindow>(dialogs, documents);
+        if (!showActive(*window))
+            qFatal("window not active");
+        return *window;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    }
+    void init()
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Quorvane", "Quorvane").clear();
+        dialogs.shown.clear();
+        dialogs.fileNames.clear();
+    }
+    void cleanup() { window.reset(); }
+
+    void pagesFillFromTheDesign();
+    void typedResultsUpdateTheLineChartAndLaboratoryMix();
+    void threeCubesAndARefusedLine();
+    void siteMixFollowsTheLaboratoryMix();
+    void reportSheets();
+    void chartSavedAsPngAndSvg();
+    void trialAndSitePartsRoundTripThroughAFile();
+    void everyFieldIsNamed();
+};
+
+void LaterPagesTest::pagesFillFromTheDesign()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    QCOMPARE(w.pages()->count(), 4);
+    QCOMPARE(w.pages()->tabText(1), QStringLiteral("试配"));
+    // The low mix: 0.46, 40 %, 233 : 77 : 77 : 734 : 1101 : 178, 6.97; per 20 L
+    // 4.66 : 1.54 : 1.54 : 14.68 : 22.02 : 3.56, 0.14.
+    const QStringList low = {QStringLiteral("0.46"), QStringLiteral("40"), QStringLiteral("233"), QStringLiteral("77"),
+                             QStringLiteral("77"),   QStringLiteral("734"), QStringLiteral("1101"), QStringLiteral("178"),
+                             QStringLiteral("6.97")};
+    for (int c = 0; c < low.size(); ++c)
+        QCOMPARE(cell(w, "trialPerM3", 0, c), low[c]);
+    QCOMPARE(cell(w, "trialPerBatch", 0, 2), QStringLiteral("4.66"));
+    QCOMPARE(cell(w, "trialPerBatch", 0, 8), QStringLiteral("0.14"));
+    QCOMPARE(cell(w, "trialPerM3", 1, 2), QStringLiteral("209"));
+    QCOMPARE(cell(w, "trialPerM3", 2, 0), QStringLiteral("0.56"));
+    QVERIFY(text(w, "trialNotes").contains(QStringLiteral("未按最小胶凝材料用量调整")));
+
+    // A 30 L batch: 233 × 0.03 = 6.99.
+    showPage(w, "trialMixPage");
+    typeInto(w, "trial.batch_litres", QStringLiteral("30"));
+    QCOMPARE(cell(w, "trialPerBatch", 0, 2), QStringLiteral("6.99"));
+    QCOMPARE(w.trialInput()->batchLitres, 30.0);
+    // Too small a batch is refused with its message and no sheet.
+    typeInto(w, "trial.batch_litres", QStringLiteral("10"));
+    QVERIFY(text(w, "trialErrors").contains(QStringLiteral("试配拌合量应在 20～1000 L 之间。")));
+    QCOMPARE(cell(w, "trialPerBatch", 0, 2), QStringLiteral("—"));
+
+    // Without results the adjustment page says what it needs and the chart is empty.
+    QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("28d 抗压强度")));
+    QCOMPARE(w.findChild<AdjustmentPage*>()->chart()->series().size(), 0);
+}
+
+void LaterPagesTest::typedResultsUpdateTheLineChartAndLaboratoryMix()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    typeResults(w);
+    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = -12.99 + 27.00·(B/W)，r² = 0.9984"));
+    QVERIFY(text(w, "adjustedWb").startsWith(QStringLiteral("fcu,0 = 38.2 MPa：B/W* = 1.896，W/B* = 0.52")));
+    const QStringList adjusted = {"206", "68", "68", "771", "1109", "178", "6.16"};
+    const QStringList lab = {"202", "67", "67", "756", "1087", "174", "6.04"};
+    for (int c = 0; c < 7; ++c) {
+        QCOMPARE(cell(w, "adjustedMasses", 0, c), adjusted[c]);
+        QCOMPARE(cell(w, "adjustedMasses", 1, c), lab[c]);
+    }
+    QVERIFY(text(w, "densityCorrection").contains(QStringLiteral("δ = 0.98；相差超过 2 %，各材料用量已乘以 δ")));
+    QVERIFY(text(w, "labRatio").endsWith(QStringLiteral("= 1 : 0.33 : 0.33 : 3.74 : 5.38 : 0.86")));
+
+    // The chart: the three points, the line, fcu,0 and B/W*.
+    QChart* chart = w.findChild<AdjustmentPage*>()->chart();
+    QScatterSeries* points = nullptr;
+    QStringList names;
+    for (QAbstractSeries* s : chart->series()) {
+        names << s->name();
+        if (s->name() == QStringLiteral("试配强度"))
+            points = static_cast<QScatterSeries*>(s);
+    }
+    QVERIFY(points);
+    QCOMPARE(points->count(), 3);
+    QCOMPARE(points->at(0), QPointF(2.174, 45.6));
+    QVERIFY(names.contains(QStringLiteral("fcu,0＝38.2")));
+    QVERIFY(names.contains(QStringLiteral("B/W*＝1.896（W/B*＝0.52）")));
+    QVERIFY(!w.findChild<AdjustmentPage*>()->chartImage().isNull());
+
+    // Without the measured density the trial densities give an estimate, marked as one:
+    // 2380, 2370, 2360 at 0.52 -> 2368, within 2 %: the adjusted mix stands.
+    typeInto(w, "trial.adjusted_density", QString());
+    typeInto(w, "result0.density", QStringLiteral("2380"));
+    typeInto(w, "result1.density", QStringLiteral("2370"));
+    typeInto(w, "result2.density", QStringLiteral("2360"));
+    QVERIFY(text(w, "densityCorrection").contains(QStringLiteral("ρc,t = 2368 kg/m³（估计值")));
+    QCOMPARE(cell(w, "adjustedMasses", 1, 0), QStringLiteral("206"));
+}
+
+void LaterPagesTest::threeCubesAndARefusedLine()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    typeResults(w);
+    // 46.5, 38.0, 45.6 for the first mix: the middle one, 45.6, so the same line.
+    typeInto(w, "result0.strength", QString());
+    typeInto(w, "result0.cube0", QStringLiteral("46.5"));
+    QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("三块试件强度应都填写")));
+    typeInto(w, "result0.cube1", QStringLiteral("38.0"));
+    typeInto(w, "result0.cube2", QStringLiteral("45.6"));
+    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = -12.99 + 27.00·(B/W)，r² = 0.9984"));
+    QCOMPARE(w.trialInput()->results[0].cubes, (std::array<double, 3>{46.5, 38.0, 45.6}));
+
+    // A strength that falls with B/W: refused, the chart emptied, no laboratory mix.
+    typeInto(w, "result2.strength", QStringLiteral("49.1"));
+    QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("强度不随胶水比增大而提高")));
+    QCOMPARE(w.findChild<AdjustmentPage*>()->chart()->series().size(), 0);
+    QCOMPARE(cell(w, "adjustedMasses", 1, 0), QStringLiteral("—"));
+}
+
+void LaterPagesTest::siteMixFollowsTheLaboratoryMix()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    showPage(w, "siteMixPage");
+    QVERIFY(text(w, "siteSource").contains(QStringLiteral("按计算配合比换算")));
+    QCOMPARE(cell(w, "siteMasses", 0, 3), QStringLiteral("768"));
+    typeResults(w);
+    showPage(w, "siteMixPage");
+    QVERIFY(text(w, "siteSource").contains(QStringLiteral("实验室配合比")));
+    // 756 × 1.04 = 786.24 -> 786; 1087 × 1.015 = 1103.305 -> 1103;
+    // 174 − 30.24 − 16.305 = 127.455 -> 127; 0.5 m³ (500 L): 101.0 cement, 393.0 sand;
+    // whole bags: 2 bags, factor 100 / 101 = 0.9901.
+    typeInto(w, "site.sand_moisture", QStringLiteral("4"));
+    typeInto(w, "site.stone_moisture", QStringLiteral("1.5"));
+    QTest::keyClick(combo(w, "site.batch_unit"), Qt::Key_Down);   // m³ -> L from the keyboard
+    QCOMPARE(combo(w, "site.batch_unit")->currentText(), QStringLiteral("L"));
+    QCOMPARE(field(w, "site.batch")->text(), QStringLiteral("1000"));   // the same 1 m³
+    typeInto(w, "site.batch", QStringLiteral("500"));
+    QCOMPARE(cell(w, "siteMasses", 1, 3), QStringLiteral("786"));
+    QCOMPARE(cell(w, "siteMasses", 1, 4), QStringLiteral("1103"));
+    QCOMPARE(cell(w, "siteMasses", 1, 5), QStringLiteral("127"));
+    QCOMPARE(cell(w, "siteMasses", 2, 0), QStringLiteral("101.0"));
+    QCOMPARE(cell(w, "siteMasses", 2, 3), QStringLiteral("393.0"));
+    QCOMPARE(w.siteInput()->batchM3, 0.5);
+    click(control<QCheckBox>(w, "site.whole_bags"));
+    QCOMPARE(cell(w, "siteMasses", 3, 0), QStringLiteral("100.0"));
+    QVERIFY(table(w, "siteMasses")->verticalHeaderItem(3)->text().contains(QStringLiteral("0.9901")));
+
+    // Wet sand that leaves no mixing water: a failed check and no masses shown.
+    typeInto(w, "site.sand_moisture", QStringLiteral("20"));
+    typeInto(w, "site.stone_moisture", QStringLiteral("3"));
+    QVERIFY(text(w, "siteChecks").contains(QStringLiteral("【不满足】")));
+    QCOMPARE(cell(w, "siteMasses", 1, 5), QStringLiteral("—"));
+    // A moisture out of range is refused with its message.
+    typeInto(w, "site.sand_moisture", QStringLiteral("25"));
+    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("砂含水率 a 应在 0～20 % 之间。")));
+}
+
+void LaterPagesTest::reportSheets()
+{
+    QTextEdit* document = documents.open();
+    DesignWindow& w = open();
+    typeExampleB(w);
+    typeResults(w);
+    click(button(w, "writeTrialSheet"));
+    click(button(w, "writeAdjustment"));
+    click(button(w, "writeBatching"));
+    const QStringList lines = paragraphs(document);
+    QVERIFY(lines.contains(QStringLiteral("混凝土试配单（JGJ 55-2011 第 6.1 节）")));
+    QVERIFY(lines.contains(QStringLiteral("配合比的调整与确定（JGJ 55-2011 第 6.2 节）")));
+    QVERIFY(lines.contains(QStringLiteral(
+        "  实验室配合比（每立方米）：水泥 202 kg，粉煤灰 67 kg，矿渣粉 67 kg，砂 756 kg，石 1087 kg，水 174 kg，外加剂 6.04 kg")));
+    QVERIFY(lines.contains(QStringLiteral("施工配合比与配料单")));
+    QVERIFY(document->toHtml().contains(QStringLiteral("trial-adjustment-chart")));
+    QCOMPARE(documents.made, 0);
+    // Each sheet is one undo step: three undos take the document back to empty.
+    for (int i = 0; i < 3; ++i)
+        document->undo();
+    QCOMPARE(document->toPlainText(), QString());
+}
+
+void LaterPagesTest::chartSavedAsPngAndSvg()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    typeResults(w);
+    const QString png = folder.filePath(QStringLiteral("chart.png"));
+    const QString svg = folder.filePath(QStringLiteral("chart.svg"));
+    dialogs.fileNames = {png, svg};
+    click(button(w, "saveChart"));
+    click(button(w, "saveChart"));
+    QImage image(png);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(720, 420));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("<svg"));
+    QVERIFY(bytes.contains("B/W*"));
+}
+
+void LaterPagesTest::trialAndSitePartsRoundTripThroughAFile()
+{
+    {
+        DesignWindow& w = open();
+        typeExampleB(w);
+        typeResults(w);
+        typeInto(w, "result1.cube0", QStringLiteral("39.0"));   // then cleared again
+        typeInto(w, "result1.cube0", QString());
+        showPage(w, "siteMixPage");
+        typeInto(w, "site.sand_moisture", QStringLiteral("4"));
+        dialogs.fileNames = {folder.filePath(QStringLiteral("b.qvmix"))};
+        click(button(w, "saveDesign"));
+    }
+    QFile file(folder.filePath(QStringLiteral("b.qvmix")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("\"trial\""));
+    QVERIFY(saved.contains("\"adjusted_density\": 2350"));
+    QVERIFY(saved.contains("\"sand_moisture\": 4"));
+
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Quorvane", "Quorvane").clear();
+    DesignWindow& again = open();
+    QVERIFY(!again.trialInput());
+    QCOMPARE(field(again, "result0.strength")->text(), QString());
+    dialogs.fileNames = {folder.filePath(QStringLiteral("b.qvmix"))};
+    click(button(again, "openDesign"));
+    QCOMPARE(field(again, "result0.strength")->text(), QStringLiteral("45.6"));
+    QCOMPARE(field(again, "trial.adjusted_density")->text(), QStringLiteral("2350"));
+    QCOMPARE(field(again, "site.sand_moisture")->text(), QStringLiteral("4"));
+    QCOMPARE(cell(again, "adjustedMasses", 1, 0), QStringLiteral("202"));
+    QCOMPARE(cell(again, "siteMasses", 1, 3), QStringLiteral("786"));
+
+    // The window remembers the trial and site parts with the design.
+    window.reset();
+    DesignWindow& third = open();
+    QCOMPARE(field(third, "result2.strength")->text(), QStringLiteral("35.1"));
+}
+
+void LaterPagesTest::everyFieldIsNamed()
+{
+    DesignWindow& w = open();
+    for (int p = 1; p < w.pages()->count(); ++p) {
+        for (QLineEdit* edit : w.pages()->widget(p)->findChildren<QLineEdit*>()) {
+            if (edit->parentWidget()->inherits("QComboBox"))
+                continue;
+            QVERIFY2(!accessibleName(edit).isEmpty(), qPrintable(edit->objectName()));
+        }
+    }
+    QCOMPARE(accessibleName(field(w, "result1.strength")), QStringLiteral("试配 2 28d 组强度"));
+    QCOMPARE(accessibleName(field(w, "site.sand_moisture")), QStringLiteral("砂含水率 a（%）(A)"));
+    QCOMPARE(labelOf(field(w, "trial.adjusted_density")), QStringLiteral("调整后实测表观密度 ρc,t（kg/m³）(&D)"));
+    QCOMPARE(accessibleName(combo(w, "site.batch_unit")), QStringLiteral("每盘方量的单位"));
+}
+
+QTEST_MAIN(LaterPagesTest)
+#include "later_pages_test.moc"
