@@ -128,8 +128,9 @@ void drawAdjustmentChart(QChart& chart, const design::Adjustment& a)
 
     auto* fitted = new QLineSeries;
     const QString sign = a.line.b < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
-    fitted->setName(QStringLiteral("fcu＝%1%2%3·B/W（r²＝%4）")
-                        .arg(fixed(a.line.a, 2), sign, fixed(std::fabs(a.line.b), 2), fixed(a.line.r2, 4)));
+    chart.setTitle(QStringLiteral("fcu = %1%2%3·B/W，r² = %4")
+                       .arg(fixed(a.line.a, 2), sign, fixed(std::fabs(a.line.b), 2), fixed(a.line.r2, 4)));
+    fitted->setName(QStringLiteral("回归直线"));
     fitted->setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1.5));
     fitted->append(x0, lineAt(x0));
     fitted->append(x1, lineAt(x1));
@@ -143,7 +144,7 @@ void drawAdjustmentChart(QChart& chart, const design::Adjustment& a)
     attach(target);
 
     auto* mark = new QLineSeries;
-    mark->setName(QStringLiteral("B/W*＝%1（W/B*＝%2）").arg(fixed(a.bw, 3), fixed(a.wbLine, 2)));
+    mark->setName(QStringLiteral("B/W*＝%1").arg(fixed(a.bw, 3)));
     mark->setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2, Qt::DotLine));
     mark->append(a.bw, y0);
     mark->append(a.bw, a.fcu0);

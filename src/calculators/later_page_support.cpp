@@ -85,8 +85,10 @@ QTableWidget* makeMassTable(QWidget* parent, const char* name, const QString& ac
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    table->setMaximumHeight(40 + 30 * static_cast<int>(rows.size()));
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height()
+                          + static_cast<int>(rows.size()) * table->verticalHeader()->defaultSectionSize()
+                          + 2 * table->frameWidth());
     return table;
 }
 

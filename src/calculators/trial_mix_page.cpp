@@ -5,6 +5,7 @@
 #include "design_window.h"
 #include "document_report_writer.h"
 #include "later_page_support.h"
+#include "trial_mix.h"
 #include "window_style.h"
 
 #include <QGridLayout>
@@ -122,6 +123,10 @@ void TrialMixPage::refresh()
         setMassRow(perM3_, i, 2, m.perM3, 0);
         setMassRow(perBatch_, i, 2, m.perBatch, 2);
     }
+    batch_->setPlaceholderText(QStringLiteral("默认 %1").arg(
+        qs(design::fixedText(design::minimumBatchLitres(window_.outcome().result->input.stone.maxSize)))));
+    wbStep_->setPlaceholderText(
+        QStringLiteral("默认 %1").arg(qs(design::fixedText(design::defaultWbStep(window_.outcome().result->input.grade), 2))));
     if (auto* title = findChild<QLabel*>(QStringLiteral("perBatchTitle")))
         title->setText(QStringLiteral("每盘 %1 L 用量（kg）：").arg(qs(design::fixedText(sheet.batchLitres))));
     QStringList notes;

@@ -173,7 +173,8 @@ void LaterPagesTest::typedResultsUpdateTheLineChartAndLaboratoryMix()
     QCOMPARE(points->count(), 3);
     QCOMPARE(points->at(0), QPointF(2.174, 45.6));
     QVERIFY(names.contains(QStringLiteral("fcu,0＝38.2")));
-    QVERIFY(names.contains(QStringLiteral("B/W*＝1.896（W/B*＝0.52）")));
+    QVERIFY(names.contains(QStringLiteral("B/W*＝1.896")));
+    QCOMPARE(chart->title(), QStringLiteral("fcu = -12.99 + 27.00·B/W，r² = 0.9984"));
     QVERIFY(!w.findChild<AdjustmentPage*>()->chartImage().isNull());
 
     // Without the measured density the trial densities give an estimate, marked as one:

@@ -1,10 +1,12 @@
 // Writes pictures of the calculator windows into a folder, for checking their
 // layout by eye: each window as it opens, the mass-method window after its
-// worked example has been typed in and calculated, and the strength
-// acceptance window holding a batch of sixteen groups.
+// worked example has been typed in and calculated, the strength acceptance
+// window holding a batch of sixteen groups, and the design window with a
+// worked design and its trial, adjustment (with the chart) and site pages.
 //
 //   calculator_screenshots DIR
 
+#include "adjustment_page.h"
 #include "design_window.h"
 #include "mix_design_window.h"
 #include "qt_dialogs.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -158,6 +161,33 @@ int main(int argc, char* argv[])
             ok = false;
         }
         ok &= save(design, dir, "Design.png");
+
+        // Its trial mixes with strengths 45.6 (three cubes), 40.2 and 35.1 MPa, the
+        // adjusted mix measured at 2350 kg/m³, and the site at sand 4 %, stone 1.5 %,
+        // 0.5 m³ batches in whole bags.
+        quorvane::design::TrialInput trial;
+        trial.results[0] = {180.0, 2380.0, std::nullopt, std::array<double, 3>{46.5, 38.0, 45.6}};
+        trial.results[1] = {175.0, 2370.0, 40.2, std::nullopt};
+        trial.results[2] = {185.0, 2360.0, 35.1, std::nullopt};
+        trial.adjustedDensity = 2350;
+        in.trial = trial;
+        quorvane::design::SiteInput site;
+        site.sandMoisture = 4;
+        site.stoneMoisture = 1.5;
+        site.admixtureSolids = 40;
+        site.batchM3 = 0.5;
+        site.wholeBags = true;
+        in.site = site;
+        design.setInput(in);
+        const char* pages[] = {"Design-trial.png", "Design-adjustment.png", "Design-site.png"};
+        for (int page = 1; page <= 3; ++page) {
+            design.pages()->setCurrentIndex(page);
+            ok &= save(design, dir, pages[page - 1]);
+        }
+        if (auto* adjustment = design.findChild<quorvane::ui::AdjustmentPage*>())
+            ok &= adjustment->chartImage().save(dir.filePath(QStringLiteral("Design-adjustment-chart.png")));
+        else
+            ok = false;
     }
     return ok ? 0 : 1;
 }
