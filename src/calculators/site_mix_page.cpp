@@ -68,6 +68,27 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
             edited();
     });
 
+    auto* typedBox = new QGroupBox(QStringLiteral("换算的配合比"), this);
+    auto* typedGrid = new QGridLayout(typedBox);
+    typed_ = new QCheckBox(QStringLiteral("按下面输入的配合比换算（kg/m³）(&M)"), typedBox);
+    typed_->setObjectName(QStringLiteral("site.typed_mix"));
+    typedGrid->addWidget(typed_, 0, 0, 1, 8);
+    const char* names[7] = {"cement", "fly_ash", "slag", "sand", "stone", "water", "admixture"};
+    const QString labels[7] = {QStringLiteral("水泥"), QStringLiteral("粉煤灰"), QStringLiteral("矿渣粉"), QStringLiteral("砂"),
+                               QStringLiteral("石"),   QStringLiteral("水"),     QStringLiteral("外加剂")};
+    for (int i = 0; i < 7; ++i) {
+        typedMix_[static_cast<std::size_t>(i)] = addNumberField(
+            typedGrid, 1 + i / 4, (i % 4) * 2, labels[i], QStringLiteral("site.mix.") + QLatin1String(names[i]));
+        typedMix_[static_cast<std::size_t>(i)]->setEnabled(false);
+        connect(typedMix_[static_cast<std::size_t>(i)], &QLineEdit::textEdited, this, &SiteMixPage::refresh);
+    }
+    typedGrid->setColumnStretch(8, 1);
+    connect(typed_, &QCheckBox::toggled, this, [this](bool on) {
+        for (QLineEdit* edit : typedMix_)
+            edit->setEnabled(on);
+        refresh();
+    });
+
     source_ = new QLabel(this);
     source_->setObjectName(QStringLiteral("siteSource"));
     source_->setWordWrap(true);
@@ -88,6 +109,7 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(inputs);
+    layout->addWidget(typedBox);
     layout->addWidget(source_);
     layout->addWidget(errors_);
     layout->addWidget(masses_);
@@ -158,20 +180,52 @@ void SiteMixPage::edited()
     window_.setSiteInput(s);
 }
 
+std::optional<SiteMixPage::Shown> SiteMixPage::shown(std::vector<design::FieldError>& typedErrors) const
+{
+    if (typed_->isChecked()) {
+        std::array<double, 7> v{};
+        for (std::size_t i = 0; i < typedMix_.size(); ++i) {
+            const QByteArray bytes = asciiNumberText(typedMix_[i]->text()).toUtf8();
+            const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+            if (!blank && numtext::isNumber(text))
+                v[i] = numtext::readStrict(text);
+            else if (!blank)
+                v[i] = -1;   // refused below with the field's message
+        }
+        design::Masses m;
+        m.cement = v[0], m.flyAsh = v[1], m.slag = v[2], m.sand = v[3], m.stone = v[4], m.water = v[5];
+        m.admixture = v[6];
+        typedErrors = design::validateTypedMix(m);
+        if (!typedErrors.empty())
+            return std::nullopt;
+        return Shown{design::siteMix(m, window_.siteInput().value_or(design::SiteInput{})),
+                     QStringLiteral("按输入的配合比换算。"), false};
+    }
+    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
+    if (!later || !later->site)
+        return std::nullopt;
+    return Shown{*later->site,
+                 later->siteFromLaboratory ? QStringLiteral("按“调整”页的实验室配合比换算。")
+                                           : QStringLiteral("尚无试配调整结果，按计算配合比换算。"),
+                 later->siteFromLaboratory};
+}
+
 void SiteMixPage::refresh()
 {
-    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
-    if (!later || !later->site) {
-        source_->setText(QStringLiteral("计算配合比尚不能算出。"));
-        clearRows(masses_);
-        checks_->clear();
+    std::vector<design::FieldError> typedErrors;
+    const std::optional<Shown> shownMix = shown(typedErrors);
+    clearRows(masses_);
+    checks_->clear();
+    if (!shownMix) {
+        source_->setText(typed_->isChecked() ? QStringLiteral("输入的配合比不能使用。")
+                                             : QStringLiteral("计算配合比尚不能算出。"));
+        errors_->setText(messagesText(typedErrors));
         return;
     }
-    const design::SiteOutcome& site = *later->site;
-    source_->setText(later->siteFromLaboratory ? QStringLiteral("按“调整”页的实验室配合比换算。")
-                                               : QStringLiteral("尚无试配调整结果，按计算配合比换算。"));
+    const design::SiteOutcome& site = shownMix->site;
+    source_->setText(shownMix->source);
     errors_->setText(messagesText(site.errors));
-    clearRows(masses_);
     setMassRow(masses_, 0, 0, site.lab, 0);
     if (site.mix) {
         setMassRow(masses_, 1, 0, site.mix->perM3, 0);
@@ -194,11 +248,12 @@ void SiteMixPage::refresh()
 
 void SiteMixPage::writeReport()
 {
-    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
-    if (!later || !later->site)
+    std::vector<design::FieldError> typedErrors;
+    const std::optional<Shown> shownMix = shown(typedErrors);
+    if (!shownMix)
         return;
     DocumentReportWriter writer(documents_);
-    for (const std::string& line : design::batchingLines(*later->site, later->siteFromLaboratory))
+    for (const std::string& line : design::batchingLines(shownMix->site, shownMix->fromLaboratory))
         writer.putText(line, true);
     writer.finish();
 }

@@ -2,9 +2,15 @@
 // The design window's 施工配合比 page: sand and stone moisture, the solids of
 // a liquid admixture, the batch volume (m³ or L) and whole bags of cement; the
 // construction mix per m³ and the batching sheet, from the laboratory mix (or
-// the calculated mix while there is no adjustment).
+// the calculated mix while there is no adjustment), or from a mix typed here
+// (which stays in the window and is not saved with the design).
+
+#include "site_mix.h"
 
 #include <QWidget>
+
+#include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +37,14 @@ public slots:
 
 private:
     void edited();
+    // The site mix the page shows: of the typed mix when one is asked for,
+    // otherwise of the design's laboratory (or calculated) mix.
+    struct Shown {
+        design::SiteOutcome site;
+        QString source;
+        bool fromLaboratory = false;
+    };
+    std::optional<Shown> shown(std::vector<design::FieldError>& typedErrors) const;
 
     DesignWindow& window_;
     ReportDocuments& documents_;
@@ -41,6 +55,8 @@ private:
     QLineEdit* batch_ = nullptr;
     QComboBox* unit_ = nullptr;
     QCheckBox* bags_ = nullptr;
+    QCheckBox* typed_ = nullptr;
+    std::array<QLineEdit*, 7> typedMix_{};
     QLabel* source_ = nullptr;
     QLabel* errors_ = nullptr;
     QLabel* checks_ = nullptr;

@@ -104,6 +104,7 @@ private slots:
     void typedResultsUpdateTheLineChartAndLaboratoryMix();
     void threeCubesAndARefusedLine();
     void siteMixFollowsTheLaboratoryMix();
+    void siteMixOfATypedMix();
     void reportSheets();
     void chartSavedAsPngAndSvg();
     void trialAndSitePartsRoundTripThroughAFile();
@@ -245,6 +246,35 @@ void LaterPagesTest::siteMixFollowsTheLaboratoryMix()
     // A moisture out of range is refused with its message.
     typeInto(w, "site.sand_moisture", QStringLiteral("25"));
     QVERIFY(text(w, "siteErrors").contains(QStringLiteral("砂含水率 a 应在 0～20 % 之间。")));
+}
+
+// The textbook laboratory mix typed in, sand 3 %, stone 1 %: 646, 1220, water
+// 189 − 18.81 − 12.08 = 158.11 -> 158. A typed mix without cement is refused.
+void LaterPagesTest::siteMixOfATypedMix()
+{
+    QTextEdit* document = documents.open();
+    DesignWindow& w = open();
+    showPage(w, "siteMixPage");
+    QVERIFY(!field(w, "site.mix.cement")->isEnabled());
+    QTest::keyClick(control<QCheckBox>(w, "site.typed_mix"), Qt::Key_Space);
+    QVERIFY(field(w, "site.mix.cement")->isEnabled());
+    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("水泥用量应大于零。")));
+    typeInto(w, "site.mix.cement", QStringLiteral("340"));
+    typeInto(w, "site.mix.sand", QStringLiteral("627"));
+    typeInto(w, "site.mix.stone", QStringLiteral("1208"));
+    typeInto(w, "site.mix.water", QStringLiteral("189"));
+    typeInto(w, "site.sand_moisture", QStringLiteral("3"));
+    typeInto(w, "site.stone_moisture", QStringLiteral("1"));
+    QCOMPARE(text(w, "siteSource"), QStringLiteral("按输入的配合比换算。"));
+    QCOMPARE(cell(w, "siteMasses", 1, 3), QStringLiteral("646"));
+    QCOMPARE(cell(w, "siteMasses", 1, 4), QStringLiteral("1220"));
+    QCOMPARE(cell(w, "siteMasses", 1, 5), QStringLiteral("158"));
+    click(button(w, "writeBatching"));
+    QVERIFY(paragraphs(document).contains(QStringLiteral(
+        "  配合比（每立方米）：水泥 340 kg，粉煤灰 0 kg，矿渣粉 0 kg，砂 627 kg，石 1208 kg，水 189 kg，外加剂 0.00 kg")));
+    typeInto(w, "site.mix.cement", QStringLiteral("abc"));
+    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("水泥用量应在 0～5000 kg/m³ 之间。")));
+    QCOMPARE(cell(w, "siteMasses", 1, 3), QStringLiteral("—"));
 }
 
 void LaterPagesTest::reportSheets()
