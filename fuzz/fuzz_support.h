@@ -45,6 +45,9 @@ inline bool mentionsNonFinite(std::string_view text)
         return !isLetter(i + word.size());
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = lower(text[i]);
+        if (c != 'n' && c != 'i')
+            continue;
         if (i > 0 && isLetter(i - 1))
             continue;
         if (wordAt(i, "nan") || wordAt(i, "inf") || wordAt(i, "infinity"))

@@ -15,7 +15,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QUORVANE_FUZZ_BUILD:-$root/build-fuzz}
+build=$(realpath -m "${QUORVANE_FUZZ_BUILD:-$root/build-fuzz}")
 
 # name, longest input, dictionary
 targets=(
