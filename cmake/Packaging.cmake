@@ -17,16 +17,17 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The song-style face the reports are set in, and Qt's own dialogs in Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"concrete mix design after JGJ 55-2011 (Chinese)
- A desktop toolbox for construction engineers, in Chinese. It designs
- ordinary concrete mixes after JGJ 55-2011 step by step with every clause
- cited (trial mixes, strength adjustment, density correction and the
- construction mix included), computes the standard deviation of test
- strengths, judges concrete strength after GB/T 50107-2010 and keeps the
- design reports in a small rich-text editor.
- .
- The package also holds quorvane-mix, which runs the calculations from
- the command line.")
+# The long description; CPack puts the summary above it and indents it as
+# Debian wants, an empty line becoming a paragraph break.
+set(CPACK_PACKAGE_DESCRIPTION
+"A desktop toolbox for construction engineers, in Chinese. It designs
+ordinary concrete mixes after JGJ 55-2011 step by step with every clause
+cited (trial mixes, strength adjustment, density correction and the
+construction mix included), computes the standard deviation of test
+strengths, judges concrete strength after GB/T 50107-2010 and keeps the
+design reports in a small rich-text editor.
+
+The package also holds quorvane-mix, which runs the calculations from
+the command line.")
 
 include(CPack)

@@ -13,6 +13,7 @@ packages=(
   fonts-arphic-uming
   qt6-translations-l10n
   poppler-utils desktop-file-utils appstream
+  dpkg-dev groff-base
 )
 packages+=("$@")
 
