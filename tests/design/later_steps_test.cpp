@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane::design {
 namespace {
@@ -189,6 +190,93 @@ TEST(LaterSteps, BeforeTheResultsAndWhenRefused)
     addLaterSteps(j, later);
     EXPECT_EQ(j["trial"]["errors"][0]["field"], "trial.batch_litres");
     EXPECT_TRUE(hasLine(laterStepLines(later), "试配拌合量应在 20～1000 L 之间。"));
+}
+
+bool allFinite(const Json& j)
+{
+    if (j.is_number_float())
+        return std::isfinite(j.get<double>());
+    if (j.is_structured())
+        for (const auto& item : j)
+            if (!allFinite(item))
+                return false;
+    return true;
+}
+
+bool usable(const Masses& m)
+{
+    for (double v : {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water, m.admixture})
+        if (!std::isfinite(v) || v < 0)
+            return false;
+    return true;
+}
+
+// Across grades, both methods, rising, flat and falling strengths, densities near
+// and far, and the whole moisture range: every shown mass is a finite number not
+// below zero, and what cannot be done is refused or failed instead.
+TEST(LaterSteps, NeverShowNanInfinityOrNegativeMasses)
+{
+    int adjusted = 0, refused = 0, waterFailed = 0;
+    for (double grade : {15.0, 25.0, 30.0, 45.0, 60.0, 80.0})
+        for (Method method : {Method::Mass, Method::Volume})
+            for (double shift : {-30.0, -10.0, 0.0, 10.0, 40.0})
+                for (double slope : {-5.0, 0.0, 6.0, 30.0})
+                    for (double moisture : {0.0, 7.0, 20.0}) {
+                        DesignInput in = designB();
+                        in.grade = grade;
+                        in.method = method;
+                        in.trial = TrialInput{};
+                        for (std::size_t i = 0; i < 3; ++i) {
+                            const double strength = grade + shift + slope * (1.0 - static_cast<double>(i));
+                            if (strength >= 1 && strength <= 200)
+                                in.trial->results[i].strength = strength;
+                            in.trial->results[i].density = 2300 + 60.0 * static_cast<double>(i);
+                        }
+                        in.site = SiteInput{};
+                        in.site->sandMoisture = moisture;
+                        in.site->stoneMoisture = moisture;
+                        in.site->admixtureSolids = 30;
+                        in.site->batchM3 = 0.35;
+                        in.site->wholeBags = true;
+                        const DesignOutcome out = design(in);
+                        if (!out.ok())
+                            continue;
+                        const LaterSteps later = laterSteps(*out.result);
+                        ASSERT_TRUE(later.trial);
+                        if (later.trial->ok())
+                            for (const TrialMix& m : later.trial->sheet->mixes) {
+                                EXPECT_TRUE(usable(m.perM3));
+                                EXPECT_TRUE(usable(m.perBatch));
+                            }
+                        if (later.adjustment && later.adjustment->ok()) {
+                            ++adjusted;
+                            const Adjustment& a = *later.adjustment->adjustment;
+                            EXPECT_TRUE(usable(a.adjusted));
+                            EXPECT_TRUE(usable(a.density.lab));
+                            EXPECT_TRUE(std::isfinite(a.line.a) && std::isfinite(a.line.r2));
+                            EXPECT_GT(a.wb, 0);
+                        } else if (later.adjustment) {
+                            ++refused;
+                            EXPECT_FALSE(later.adjustment->errors.empty());
+                        }
+                        ASSERT_TRUE(later.site);
+                        if (later.site->mix) {
+                            EXPECT_TRUE(usable(later.site->mix->perM3));
+                            EXPECT_TRUE(usable(later.site->mix->perBatch));
+                            if (later.site->mix->bags)
+                                EXPECT_TRUE(usable(later.site->mix->bags->perBatch));
+                        } else {
+                            ++waterFailed;
+                            EXPECT_TRUE(later.site->failed());
+                        }
+                        Json j = resultToJson(*out.result);
+                        addLaterSteps(j, later);
+                        EXPECT_TRUE(allFinite(j));
+                    }
+    // The sweep reaches each outcome.
+    EXPECT_GT(adjusted, 0);
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(waterFailed, 0);
 }
 
 } // namespace
