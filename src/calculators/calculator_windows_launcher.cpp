@@ -74,6 +74,12 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     design_->activateWindow();
 }
 
+void CalculatorWindowsLauncher::openDesignFile(const CalculatorHost& host, const QString& path)
+{
+    openDesign(host);
+    design_->openDesignFile(path);
+}
+
 StrengthAcceptanceWindow* CalculatorWindowsLauncher::strengthAcceptanceWindow() const
 {
     return acceptance_.data();

@@ -22,6 +22,9 @@ public:
     void openDesign(const CalculatorHost& host) override;
     void openStrengthAcceptance(const CalculatorHost& host) override;
 
+    // Opens the design window on a design file (a .qvmix given to the program).
+    void openDesignFile(const CalculatorHost& host, const QString& path);
+
     // The strength acceptance window while it is open (null otherwise).
     StrengthAcceptanceWindow* strengthAcceptanceWindow() const;
 

@@ -791,8 +791,12 @@ void DesignWindow::saveDesign()
 void DesignWindow::openDesign()
 {
     const QString name = dialogs_.openFileName(this, {QStringLiteral("打开设计"), kFileFilter, path_});
-    if (name.isEmpty())
-        return;
+    if (!name.isEmpty())
+        openDesignFile(name);
+}
+
+bool DesignWindow::openDesignFile(const QString& name)
+{
     const QString shown = QFileInfo(name).fileName();
     auto refuse = [&](const QString& why) {
         dialogs_.information(this, QStringLiteral("无法打开设计文件“%1”：\n%2").arg(shown, why), kBoxTitle);
@@ -801,25 +805,26 @@ void DesignWindow::openDesign()
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         refuse(file.errorString());
-        return;
+        return false;
     }
     const QByteArray bytes = file.readAll();
     const DesignFileReading reading = readDesignJson(std::string_view(bytes.constData(), bytes.size()));
     if (!reading.ok()) {
         refuse(QString::fromStdString(reading.error));
-        return;
+        return false;
     }
     // Values out of range stay in their fields, marked; a value no list holds
     // cannot be shown at all.
     for (const FieldError& e : validate(*reading.input)) {
         if (isListField(e.field)) {
             refuse(QString::fromStdString(e.message));
-            return;
+            return false;
         }
     }
     setInput(*reading.input);
     path_ = name;
     setWindowTitle(kWindowTitle + QStringLiteral(" - ") + shown);
+    return true;
 }
 
 void DesignWindow::remember() const

@@ -68,6 +68,10 @@ public:
     void setTrialInput(const std::optional<design::TrialInput>& trial);   // recomputes
     void setSiteInput(const std::optional<design::SiteInput>& site);      // recomputes
 
+    // Opens a design file; a file that cannot be read is refused with a
+    // "提示" box naming the problem and nothing is loaded. False then.
+    bool openDesignFile(const QString& name);
+
     // The file chosen by the last save or open (empty before one).
     QString designPath() const { return path_; }
 

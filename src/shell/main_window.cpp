@@ -275,6 +275,18 @@ void frmMain::openRecentFile(const QString& path)
     m_files->openFile(*document, path);
 }
 
+void frmMain::openDocumentFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        frmDocument* document = activeDocument();
+        const bool untouched = document && documents().size() == 1 && !document->isModified()
+            && !FileCommands::hasFile(*document) && document->plainText().isEmpty();
+        if (!untouched)
+            document = newDocument();
+        m_files->openFile(*document, path);
+    }
+}
+
 void frmMain::rememberFile(const QString& path)
 {
     addRecentFile(*openSettings(), path);

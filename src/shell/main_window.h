@@ -42,6 +42,10 @@ public:
 
     // Creates, numbers ("Quorvane n"), shows and activates a document window.
     frmDocument* newDocument();
+    // Opens documents named when the program was started: the first into the
+    // untouched first document, each further one into a new document.
+    void openDocumentFiles(const QStringList& paths);
+
     // The active document window, or none.
     frmDocument* activeDocument() const;
     // Every open document window, in creation order.

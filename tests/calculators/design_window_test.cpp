@@ -4,6 +4,7 @@
 
 #include "calculator_test_support.h"
 #include "calculator_windows_launcher.h"
+#include "design_file.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
 #include "shell_harness.h"
@@ -129,6 +130,7 @@ private slots:
     void everyInputIsNamedByItsLabel();
     void tabFollowsTheVisualOrder();
     void theToolsItemOpensOneWindowOverTheMainWindow();
+    void aDesignFileGivenAtStartOpensTheWindow();
     void sigmaFromTheStrengthAcceptanceWindow();
 };
 
@@ -471,6 +473,33 @@ void DesignWindowTest::theToolsItemOpensOneWindowOverTheMainWindow()
     windows = program.main->findChildren<DesignWindow*>();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(masses(*windows.first()), (QStringList{"209", "70", "70", "768", "1105", "178", "6.28"}));
+    program.closeDiscardingChanges();
+    program.main.reset();
+}
+
+void DesignWindowTest::aDesignFileGivenAtStartOpensTheWindow()
+{
+    // "quorvane 设计.qvmix": the design window opens on that file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("设计 C35.qvmix"));
+    quorvane::design::DesignInput input;
+    input.grade = 35;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(quorvane::design::writeDesignJson(input)));
+    file.close();
+
+    quorvane::testing::Program program;
+    quorvane::ui::CalculatorWindowsLauncher launcher;
+    program.start();
+    program.main->setCalculatorLauncher(&launcher);
+    launcher.openDesignFile(program.main->calculatorHost(), path);
+    const auto windows = program.main->findChildren<DesignWindow*>();
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.first()->isVisible());
+    QCOMPARE(field(*windows.first(), "grade")->text(), QStringLiteral("35"));
+    QCOMPARE(windows.first()->designPath(), path);
+    QCOMPARE(program.dialogs.count("information"), 0);
     program.closeDiscardingChanges();
     program.main.reset();
 }

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QFile>
+#include <QStringEncoder>
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -583,6 +584,27 @@ private slots:
         const bool opened = viewer.openFile(help.fileName());
         qputenv("PATH", path);
         QVERIFY(!opened);
+    }
+
+    void filesGivenAtStartOpenAsDocuments()
+    {
+        // "quorvane a.txt b.txt": the first file goes into the untouched first
+        // document, the second into a new one.
+        frmMain& main = p->start();
+        QTemporaryDir folder;
+        const QString first = folder.filePath(QStringLiteral("砂石.txt"));
+        const QString second = folder.filePath(QStringLiteral("水泥.txt"));
+        for (const auto& [path, text] : {std::pair{first, QStringLiteral("砂石 10kg")},
+                                         std::pair{second, QStringLiteral("细砂")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            auto encoder = QStringEncoder("GB18030");
+            file.write(encoder.encode(text));
+        }
+        main.openDocumentFiles({first, second});
+        QCOMPARE(p->captions(), (QStringList{first, second}));
+        QCOMPARE(main.documents()[0]->plainText(), QStringLiteral("砂石 10kg"));
+        QCOMPARE(main.documents()[1]->plainText(), QStringLiteral("细砂"));
     }
 
     void aboutShowsTheSplashModallyUntilClicked()
