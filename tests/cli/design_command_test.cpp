@@ -1,7 +1,7 @@
 // quorvane-mix design: the report or the JSON of a design file, the template,
 // refused files and the exit status. JSON output is read with a JSON parser.
 
-#include "commands.h"
+#include "cli_run.h"
 #include "design.h"
 #include "design_file.h"
 
@@ -13,28 +13,11 @@
 #include <sstream>
 
 using namespace quorvane::cli;
+using namespace quorvane::cli::testing;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = runCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // A design file in the test's own folder.
 class DesignCommand : public ::testing::Test {

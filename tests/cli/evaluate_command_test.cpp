@@ -2,7 +2,7 @@
 // JSON it prints (read with a JSON parser), the exit status, refusals and
 // usage errors.
 
-#include "commands.h"
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,23 +12,11 @@
 #include <sstream>
 
 using namespace quorvane::cli;
+using namespace quorvane::cli::testing;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = runCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail)
 {

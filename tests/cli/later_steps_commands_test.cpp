@@ -1,7 +1,7 @@
 // quorvane-mix correct and site on a typed mix, and design FILE with trial
 // results and site moisture: exit status, messages and the JSON keys.
 
-#include "commands.h"
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,25 +11,11 @@
 #include <sstream>
 
 using namespace quorvane::cli;
+using namespace quorvane::cli::testing;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args)
-{
-    std::ostringstream out, err;
-    const int status = runCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The textbook mix 347 : 640 : 1233 : 193 (cement, sand, stone, water) at 2362:
 // ρc,c = 2413, |2362 − 2413| = 51 > 48.26, δ = 0.9789 -> 0.98: 340, 627, 1208, 189.

@@ -1,7 +1,7 @@
 // quorvane-mix, run in-process: what it prints and how it exits. JSON output
 // is read with a JSON parser, never matched as text.
 
-#include "commands.h"
+#include "cli_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,37 +9,10 @@
 #include <sstream>
 
 using namespace quorvane::cli;
+using namespace quorvane::cli::testing;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-    Json json() const
-    {
-        Json parsed;
-        try {
-            parsed = Json::parse(out);
-        } catch (const Json::parse_error& e) {
-            ADD_FAILURE() << "not JSON: " << e.what() << "\n" << out;
-        }
-        return parsed;
-    }
-};
-
-Outcome run(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    const int status = runCommandLine(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::vector<std::string> keysOf(const Json& object)
 {
