@@ -1,15 +1,14 @@
 #include "acceptance_chart.h"
 
+#include "chart_picture.h"
+
 #include "song_font.h"
 #include "window_style.h"
 
 #include <QChart>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -71,12 +70,7 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
 {
     chart.removeAllSeries();
     const QFont font = songTi(9);
-    chart.setTitle(QStringLiteral("各组强度与评定界限"));
-    chart.setTitleFont(songTi(10, true));
-    chart.legend()->setFont(font);
-    chart.legend()->setAlignment(Qt::AlignBottom);
-    chart.setBackgroundRoundness(0);
-    chart.setMargins(QMargins(4, 4, 4, 4));
+    styleChart(chart, QStringLiteral("各组强度与评定界限"));
 
     const std::vector<int> below = groupsBelowMinimum(result);
     const int count = std::max<int>(1, static_cast<int>(result.groups.size()));
@@ -195,22 +189,7 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
 
 QImage acceptanceChartImage(const AcceptanceResult& result, QSize size)
 {
-    QGraphicsScene scene;
-    auto* chart = new QChart;   // the scene owns it
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
-    chart->setBackgroundBrush(Qt::white);
-    drawAcceptanceChart(*chart, result);
-    chart->layout()->activate();
-    scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
-
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), scene.sceneRect());
-    return image;
+    return renderChart(size, [&](QChart& chart) { drawAcceptanceChart(chart, result); });
 }
 
 } // namespace quorvane::ui

@@ -1,16 +1,15 @@
 #include "adjustment_chart.h"
 
+#include "chart_picture.h"
+
 #include "design_parts.h"
 #include "song_font.h"
 
 #include <QBuffer>
 #include <QChart>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QPainter>
 #include <QScatterSeries>
 #include <QSvgGenerator>
 #include <QValueAxis>
@@ -37,12 +36,7 @@ QValueAxis* axisOf(QChart& chart, Qt::Orientation orientation, Qt::Alignment ali
 void style(QChart& chart)
 {
     const QFont font = songTi(9);
-    chart.setTitle(QStringLiteral("28d 抗压强度与胶水比"));
-    chart.setTitleFont(songTi(10, true));
-    chart.legend()->setFont(font);
-    chart.legend()->setAlignment(Qt::AlignBottom);
-    chart.setBackgroundRoundness(0);
-    chart.setMargins(QMargins(4, 4, 4, 4));
+    styleChart(chart, QStringLiteral("28d 抗压强度与胶水比"));
     QValueAxis* x = axisOf(chart, Qt::Horizontal, Qt::AlignBottom);
     x->setTitleText(QStringLiteral("胶水比 B/W"));
     x->setLabelFormat(QStringLiteral("%.2f"));
@@ -53,29 +47,6 @@ void style(QChart& chart)
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setLabelsFont(font);
     y->setTitleFont(font);
-}
-
-QImage render(QSize size, const std::function<void(QChart&)>& draw, QPaintDevice* device = nullptr)
-{
-    QGraphicsScene scene;
-    auto* chart = new QChart;   // the scene owns it
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
-    chart->setBackgroundBrush(Qt::white);
-    draw(*chart);
-    chart->layout()->activate();
-    scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
-    QImage image;
-    if (!device) {
-        image = QImage(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        device = &image;
-    }
-    QPainter painter(device);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), scene.sceneRect());
-    return image;
 }
 
 } // namespace
@@ -174,7 +145,7 @@ void drawAdjustmentChart(QChart& chart, const design::Adjustment& a)
 
 QImage adjustmentChartImage(const design::Adjustment& adjustment, QSize size)
 {
-    return render(size, [&](QChart& chart) { drawAdjustmentChart(chart, adjustment); });
+    return renderChart(size, [&](QChart& chart) { drawAdjustmentChart(chart, adjustment); });
 }
 
 QByteArray adjustmentChartSvg(const design::Adjustment& adjustment, QSize size)
@@ -186,7 +157,7 @@ QByteArray adjustmentChartSvg(const design::Adjustment& adjustment, QSize size)
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(QStringLiteral("28d 抗压强度与胶水比"));
-    render(size, [&](QChart& chart) { drawAdjustmentChart(chart, adjustment); }, &svg);
+    renderChart(size, [&](QChart& chart) { drawAdjustmentChart(chart, adjustment); }, &svg);
     return buffer.data();
 }
 
