@@ -3,6 +3,7 @@
 // their message; reports, design files and the Tools menu.
 
 #include "calculator_test_support.h"
+#include "design_window_fixture.h"
 #include "calculator_windows_launcher.h"
 #include "design_file.h"
 #include "design_window.h"
@@ -88,33 +89,12 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
 
 } // namespace
 
-class DesignWindowTest : public QObject {
+class DesignWindowTest : public QObject, DesignWindowFixture {
     Q_OBJECT
 
-    QTemporaryDir settingsFolder;
-    ScriptedDialogs dialogs;
-    FakeDocuments documents;
-    std::unique_ptr<DesignWindow> window;
-
-    DesignWindow& open()
-    {
-        window = std::make_unique<DesignWindow>(dialogs, documents);
-        if (!showActive(*window))
-            qFatal("window not active");
-        return *window;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
-    }
-    void init()
-    {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Quorvane", "Quorvane").clear();
-        dialogs.shown.clear();
-        dialogs.fileNames.clear();
-    }
+    void initTestCase() { useTemporarySettings(); }
+    void init() { startAfresh(); }
     void cleanup() { window.reset(); }
 
     void typingUpdatesEveryResult();

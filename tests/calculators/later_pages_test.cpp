@@ -6,6 +6,7 @@
 
 #include "adjustment_page.h"
 #include "calculator_test_support.h"
+#include "design_window_fixture.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
 
@@ -71,33 +72,12 @@ void typeResults(DesignWindow& w)
 
 } // namespace
 
-class LaterPagesTest : public QObject {
+class LaterPagesTest : public QObject, DesignWindowFixture {
     Q_OBJECT
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    FakeDocuments documents;
-    std::unique_ptr<DesignWindow> window;
-
-    DesignWindow& open()
-    {
-        window = std::make_unique<DesignWindow>(dialogs, documents);
-        if (!showActive(*window))
-            qFatal("window not active");
-        return *window;
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-    }
-    void init()
-    {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Quorvane", "Quorvane").clear();
-        dialogs.shown.clear();
-        dialogs.fileNames.clear();
-    }
+    void initTestCase() { useTemporarySettings(); }
+    void init() { startAfresh(); }
     void cleanup() { window.reset(); }
 
     void pagesFillFromTheDesign();
