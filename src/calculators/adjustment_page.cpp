@@ -237,7 +237,7 @@ void AdjustmentPage::refresh()
     errors_->clear();
     const QString sign = a->line.b < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
     line_->setText(QStringLiteral("强度与胶水比：fcu = %1%2%3·(B/W)，r² = %4")
-                       .arg(qs(design::fixedText(a->line.a, 2)), sign, qs(design::fixedText(std::fabs(a->line.b), 2)),
+                       .arg(qs(design::signedText(a->line.a, 2)), sign, qs(design::fixedText(std::fabs(a->line.b), 2)),
                             qs(design::fixedText(a->line.r2, 4))));
     QString wb = QStringLiteral("fcu,0 = %1 MPa：B/W* = %2，W/B* = %3")
                      .arg(qs(design::fixedText(a->fcu0, 1)), qs(design::fixedText(a->bw, 3)),

@@ -633,7 +633,7 @@ private:
         const auto within = [](double v, double lo, double hi) {
             return v >= lo && v <= hi ? CheckState::Pass : CheckState::Note;
         };
-        const std::string clauseText = clause("第 7.5.2 条");
+        const std::string clauseText = clause("第 7.3.2 条、表 7.3.2");
         check("hs_wb", clauseText, "高强混凝土水胶比（" + gradeText(in_.grade) + "），超出时应经试配确定",
               num(hs.wbMin, 2) + "～" + num(hs.wbMax, 2), num(r_.wbEffective, 2),
               within(r_.wbEffective, hs.wbMin, hs.wbMax));
@@ -738,6 +738,14 @@ DesignOutcome design(const DesignInput& input)
 // ---- Parts shared with the trial and adjusted mixes ----
 
 std::string fixedText(double value, int decimals) { return fixedDigits(value, decimals); }
+
+std::string signedText(double value, int decimals)
+{
+    std::string text = fixedDigits(value, decimals);
+    if (!text.empty() && text[0] == '-')
+        text.replace(0, 1, "−");
+    return text;
+}
 
 namespace {
 

@@ -130,7 +130,7 @@ void LaterPagesTest::typedResultsUpdateTheLineChartAndLaboratoryMix()
     DesignWindow& w = open();
     typeExampleB(w);
     typeResults(w);
-    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = -12.99 + 27.00·(B/W)，r² = 0.9984"));
+    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = −12.99 + 27.00·(B/W)，r² = 0.9984"));
     QVERIFY(text(w, "adjustedWb").startsWith(QStringLiteral("fcu,0 = 38.2 MPa：B/W* = 1.896，W/B* = 0.52")));
     const QStringList adjusted = {"206", "68", "68", "771", "1109", "178", "6.16"};
     const QStringList lab = {"202", "67", "67", "756", "1087", "174", "6.04"};
@@ -155,7 +155,7 @@ void LaterPagesTest::typedResultsUpdateTheLineChartAndLaboratoryMix()
     QCOMPARE(points->at(0), QPointF(2.174, 45.6));
     QVERIFY(names.contains(QStringLiteral("fcu,0＝38.2")));
     QVERIFY(names.contains(QStringLiteral("B/W*＝1.896")));
-    QCOMPARE(chart->title(), QStringLiteral("fcu = -12.99 + 27.00·B/W，r² = 0.9984"));
+    QCOMPARE(chart->title(), QStringLiteral("fcu = −12.99 + 27.00·B/W，r² = 0.9984"));
     QVERIFY(!w.findChild<AdjustmentPage*>()->chartImage().isNull());
 
     // Without the measured density the trial densities give an estimate, marked as one:
@@ -179,7 +179,7 @@ void LaterPagesTest::threeCubesAndARefusedLine()
     QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("三块试件强度应都填写")));
     typeInto(w, "result0.cube1", QStringLiteral("38.0"));
     typeInto(w, "result0.cube2", QStringLiteral("45.6"));
-    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = -12.99 + 27.00·(B/W)，r² = 0.9984"));
+    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = −12.99 + 27.00·(B/W)，r² = 0.9984"));
     QCOMPARE(w.trialInput()->results[0].cubes, (std::array<double, 3>{46.5, 38.0, 45.6}));
 
     // A strength that falls with B/W: refused, the chart emptied, no laboratory mix.

@@ -4,6 +4,7 @@
 // estimate, the 2 % edge, δ, and the refusals.
 
 #include "adjustment.h"
+#include "design_report.h"
 #include "design_test_support.h"
 #include "trial_mix.h"
 
@@ -113,7 +114,10 @@ TEST(Adjustment, WorkedByHand)
 
     const Step* line = stepOf(a, "strength_line");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->valueText, "fcu = -12.99 + 27.00·(B/W)，r² = 0.9984");
+    // One "fcu =" and one kind of minus in the report line.
+    EXPECT_EQ(line->valueText, "−12.99 + 27.00·(B/W)，r² = 0.9984");
+    EXPECT_EQ(stepLine(*line), "强度与胶水比的关系（最小二乘法）：各组 (B/W, fcu)：(2.174, 45.6)、(1.961, 40.2)、(1.786, 35.1)，"
+                               "fcu = a + b·(B/W) = −12.99 + 27.00·(B/W)，r² = 0.9984（JGJ 55-2011 第 6.2.1 条）");
     const Step* bw = stepOf(a, "bw");
     ASSERT_NE(bw, nullptr);
     EXPECT_EQ(bw->formula, "B/W* = (fcu,0 − a) / b = (38.2 − (−12.99)) / 27.00");
