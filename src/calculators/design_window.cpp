@@ -802,13 +802,7 @@ bool DesignWindow::openDesignFile(const QString& name)
         dialogs_.information(this, QStringLiteral("无法打开设计文件“%1”：\n%2").arg(shown, why), kBoxTitle);
     };
 
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const DesignFileReading reading = readDesignJson(std::string_view(bytes.constData(), bytes.size()));
+    const DesignFileReading reading = readDesignFile(std::filesystem::path(name.toStdString()));
     if (!reading.ok()) {
         refuse(QString::fromStdString(reading.error));
         return false;
