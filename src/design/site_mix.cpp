@@ -96,7 +96,7 @@ SiteOutcome siteMix(const Masses& lab, const SiteInput& in)
                                   possible ? CheckState::Pass : CheckState::Fail});
         else
             out.checks.push_back({"whole_bags", "按整袋水泥（每袋 " + num(kCementBagKg) + " kg）",
-                                  "每盘水泥取最接近的整袋数（至少一袋）", "整袋",
+                                  "每盘水泥取最接近的整袋数（至少一袋）", "≥ 1 袋",
                                   num(cement, 1) + " kg → " + num(bags) + " 袋",
                                   possible ? CheckState::Pass : CheckState::Fail});
         if (possible) {
