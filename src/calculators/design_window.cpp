@@ -398,7 +398,7 @@ QWidget* DesignWindow::makeDesignPage()
     QGridLayout* mat = group("groupMaterials", QStringLiteral("原材料"));
     cementType_ = addList(mat, 0, "cement.type", QStringLiteral("水泥品种"), displayNames(kCementTypes));
     cementGrade_ = addList(mat, 1, "cement.grade", QStringLiteral("水泥强度等级"), numberItems(cementGrades()));
-    addNumber(mat, 2, "cement.fce", QStringLiteral("无实测值：γc × 强度等级"));
+    addNumber(mat, 2, "cement.fce", QStringLiteral("不填：γc×强度等级"));
     flyAshClass_ = addList(mat, 3, "fly_ash.class", QStringLiteral("粉煤灰等级"), displayNames(kFlyAshClasses));
     addNumber(mat, 4, "fly_ash.percent");
     slagGrade_ = addList(mat, 5, "slag.grade", QStringLiteral("矿渣粉等级"), displayNames(kSlagGrades));
