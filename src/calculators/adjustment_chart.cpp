@@ -100,7 +100,7 @@ void drawAdjustmentChart(QChart& chart, const design::Adjustment& a)
     auto* fitted = new QLineSeries;
     const QString sign = a.line.b < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
     chart.setTitle(QStringLiteral("fcu = %1%2%3·B/W，r² = %4")
-                       .arg(fixed(a.line.a, 2), sign, fixed(std::fabs(a.line.b), 2), fixed(a.line.r2, 4)));
+                       .arg(QString::fromStdString(design::signedText(a.line.a, 2)), sign, fixed(std::fabs(a.line.b), 2), fixed(a.line.r2, 4)));
     fitted->setName(QStringLiteral("回归直线"));
     fitted->setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1.5));
     fitted->append(x0, lineAt(x0));

@@ -7,7 +7,10 @@
 #include "dialogs.h"
 #include "document_report_writer.h"
 #include "full_width_input.h"
+#include "labelled_lists.h"
 #include "later_page_support.h"
+#include "number_text.h"
+#include "specimen_size.h"
 #include "window_style.h"
 
 #include <QApplication>
@@ -15,6 +18,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -54,7 +58,8 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
     auto* entry = new QGroupBox(QStringLiteral("试配结果（组强度与三块试件强度填一种）"), this);
     auto* grid = new QGridLayout(entry);
     const QStringList heads = {QStringLiteral("坍落度 mm"), QStringLiteral("表观密度 kg/m³"), QStringLiteral("组强度 MPa"),
-                               QStringLiteral("试件 1 MPa"), QStringLiteral("试件 2 MPa"), QStringLiteral("试件 3 MPa")};
+                               QStringLiteral("试件 1 MPa"), QStringLiteral("试件 2 MPa"), QStringLiteral("试件 3 MPa"),
+                               QStringLiteral("组值（取值规则）")};
     for (int c = 0; c < heads.size(); ++c)
         grid->addWidget(new QLabel(heads[c], entry), 0, c + 1);
     for (int i = 0; i < 3; ++i) {
@@ -81,12 +86,37 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
             f.cubes[static_cast<std::size_t>(k)] = field(4 + k, QStringLiteral("cube%1").arg(k),
                                                         QStringLiteral("试件 %1 强度").arg(k + 1));
         f.title->setBuddy(f.slump);
+        f.group = new QLabel(entry);
+        f.group->setObjectName(prefix + QStringLiteral("group"));
+        f.group->setAccessibleName(QStringLiteral("试配 %1 组值").arg(i + 1));
+        f.group->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        grid->addWidget(f.group, i + 1, 7);
     }
     adjustedDensity_ = addNumberField(grid, 4, 0, QStringLiteral("调整后实测表观密度 ρc,t（kg/m³）(&D)"),
                                       QStringLiteral("trial.adjusted_density"));
     adjustedDensity_->setPlaceholderText(QStringLiteral("未测时按试配内插"));
     connect(adjustedDensity_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
-    grid->setColumnStretch(7, 1);
+    // The cube size of the results (GB/T 50107-2010 4.3.2): the factor is the
+    // standard's below C60; from C60 a size other than 150 mm needs the lab's own.
+    auto* specimenLabel = new QLabel(QStringLiteral("试件尺寸(&Z)"), entry);
+    specimen_ = new QComboBox(entry);
+    specimen_->setObjectName(QStringLiteral("trial.specimen_mm"));
+    specimen_->addItem(QStringLiteral("150 mm（系数 1.00）"), 150);
+    specimen_->addItem(QStringLiteral("100 mm（C60 以下系数 0.95）"), 100);
+    specimen_->addItem(QStringLiteral("200 mm（C60 以下系数 1.05）"), 200);
+    specimenLabel->setBuddy(specimen_);
+    nameListAfterLabel(specimen_, QStringLiteral("试件尺寸"));
+    grid->addWidget(specimenLabel, 5, 0);
+    grid->addWidget(specimen_, 5, 1, 1, 2);
+    sizeFactor_ = addNumberField(grid, 5, 3, QStringLiteral("尺寸换算系数(&X)"), QStringLiteral("trial.size_factor"));
+    sizeFactor_->setPlaceholderText(QStringLiteral("C60 及以上填写"));
+    sizeFactor_->setToolTip(QStringLiteral("C60 及以上采用 100 mm 或 200 mm 试件时，填写试验确定的尺寸换算系数（0.80～1.20）"));
+    connect(sizeFactor_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
+    connect(specimen_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!loading_)
+            edited();
+    });
+    grid->setColumnStretch(8, 1);
 
     errors_ = new QLabel(this);
     errors_->setObjectName(QStringLiteral("adjustmentErrors"));
@@ -176,6 +206,47 @@ void AdjustmentPage::load()
             showNumber(f.cubes[k], r.cubes ? std::optional<double>((*r.cubes)[k]) : std::nullopt);
     }
     showNumber(adjustedDensity_, t.adjustedDensity);
+    loading_ = true;
+    const int index = specimen_->findData(t.specimenMm);
+    specimen_->setCurrentIndex(index < 0 ? 0 : index);
+    loading_ = false;
+    showNumber(sizeFactor_, t.sizeFactor);
+    showGroups();
+}
+
+void AdjustmentPage::showGroups()
+{
+    const design::TrialInput t = window_.trialInput().value_or(design::TrialInput{});
+    const std::optional<design::DesignInput> in = window_.input();
+    const statistics::SizeFactor size =
+        statistics::specimenSizeFactor(t.specimenMm, in ? in->grade : 0, t.sizeFactor);
+    const double factor = size.ok() ? size.factor : 1.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const design::TrialResultInput& r = t.results[i];
+        QString text;
+        if (r.cubes) {
+            std::array<double, 3> cubes = *r.cubes;
+            if (factor != 1)
+                for (double& cube : cubes)
+                    cube = statistics::convertedStrength(cube, factor);
+            const statistics::CubeGroupResult g = statistics::evaluateCubeGroup(cubes);
+            text = g.valid() ? QStringLiteral("%1 MPa（%2）")
+                                   .arg(qs(design::fixedText(g.value, 1)), qs(statistics::cubeRuleName(g.rule)))
+                             : QStringLiteral("无效");
+            results_[i].group->setToolTip(qs(g.explanation));
+        } else if (r.strength) {
+            text = factor != 1 ? QStringLiteral("%1 MPa（组强度 × %2）")
+                                     .arg(qs(design::fixedText(numtext::roundHalfEven(
+                                                                   statistics::convertedStrength(*r.strength, factor), 1),
+                                                               1)),
+                                          qs(design::fixedText(factor, 2)))
+                               : QStringLiteral("%1 MPa（组强度）").arg(qs(design::fixedText(*r.strength, 1)));
+            results_[i].group->setToolTip(QString());
+        } else {
+            results_[i].group->setToolTip(QString());
+        }
+        results_[i].group->setText(text);
+    }
 }
 
 void AdjustmentPage::edited()
@@ -203,6 +274,8 @@ void AdjustmentPage::edited()
             errors.push_back({at + "cubes", prefix + "三块试件强度应都填写。"});
     }
     t.adjustedDensity = readNumberField(adjustedDensity_, "trial.adjusted_density", errors);
+    t.specimenMm = specimen_->currentData().toInt();
+    t.sizeFactor = readNumberField(sizeFactor_, "trial.size_factor", errors);
     window_.setTrialInput(t);
     if (!errors.empty())
         errors_->setText(messagesText(errors) + QLatin1Char('\n') + errors_->text());
@@ -210,6 +283,7 @@ void AdjustmentPage::edited()
 
 void AdjustmentPage::refresh()
 {
+    showGroups();
     const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
     if (later && later->trial && later->trial->ok())
         for (std::size_t i = 0; i < 3; ++i)
@@ -237,7 +311,7 @@ void AdjustmentPage::refresh()
     errors_->clear();
     const QString sign = a->line.b < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
     line_->setText(QStringLiteral("强度与胶水比：fcu = %1%2%3·(B/W)，r² = %4")
-                       .arg(qs(design::fixedText(a->line.a, 2)), sign, qs(design::fixedText(std::fabs(a->line.b), 2)),
+                       .arg(qs(design::signedText(a->line.a, 2)), sign, qs(design::fixedText(std::fabs(a->line.b), 2)),
                             qs(design::fixedText(a->line.r2, 4))));
     QString wb = QStringLiteral("fcu,0 = %1 MPa：B/W* = %2，W/B* = %3")
                      .arg(qs(design::fixedText(a->fcu0, 1)), qs(design::fixedText(a->bw, 3)),
@@ -263,6 +337,8 @@ void AdjustmentPage::refresh()
     } else {
         density += QStringLiteral("；尚无实测表观密度，未作校正");
     }
+    for (const design::Check& c : d.checks)
+        density += QLatin1Char('\n') + qs(design::checkLine(c));
     density_->setText(density);
     ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
                     + qs(design::mixRatioText(d.ratio)));

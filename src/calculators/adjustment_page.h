@@ -12,6 +12,7 @@
 
 class QChart;
 class QChartView;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -51,7 +52,9 @@ private:
         QLineEdit* density = nullptr;
         QLineEdit* strength = nullptr;
         std::array<QLineEdit*, 3> cubes{};
+        QLabel* group = nullptr;   // the group value the three cubes give, and the rule
     };
+    void showGroups();
     void edited();
 
     DesignWindow& window_;
@@ -59,6 +62,9 @@ private:
     ReportDocuments& documents_;
     std::array<ResultFields, 3> results_;
     QLineEdit* adjustedDensity_ = nullptr;
+    QComboBox* specimen_ = nullptr;
+    QLineEdit* sizeFactor_ = nullptr;
+    bool loading_ = false;
     QLabel* errors_ = nullptr;
     QLabel* line_ = nullptr;
     QLabel* wb_ = nullptr;

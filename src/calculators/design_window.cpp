@@ -398,7 +398,7 @@ QWidget* DesignWindow::makeDesignPage()
     QGridLayout* mat = group("groupMaterials", QStringLiteral("原材料"));
     cementType_ = addList(mat, 0, "cement.type", QStringLiteral("水泥品种"), displayNames(kCementTypes));
     cementGrade_ = addList(mat, 1, "cement.grade", QStringLiteral("水泥强度等级"), numberItems(cementGrades()));
-    addNumber(mat, 2, "cement.fce", QStringLiteral("无实测值：γc × 强度等级"));
+    addNumber(mat, 2, "cement.fce", QStringLiteral("不填：γc×强度等级"));
     flyAshClass_ = addList(mat, 3, "fly_ash.class", QStringLiteral("粉煤灰等级"), displayNames(kFlyAshClasses));
     addNumber(mat, 4, "fly_ash.percent");
     slagGrade_ = addList(mat, 5, "slag.grade", QStringLiteral("矿渣粉等级"), displayNames(kSlagGrades));
@@ -802,13 +802,7 @@ bool DesignWindow::openDesignFile(const QString& name)
         dialogs_.information(this, QStringLiteral("无法打开设计文件“%1”：\n%2").arg(shown, why), kBoxTitle);
     };
 
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    const DesignFileReading reading = readDesignJson(std::string_view(bytes.constData(), bytes.size()));
+    const DesignFileReading reading = readDesignFile(std::filesystem::path(name.toStdString()));
     if (!reading.ok()) {
         refuse(QString::fromStdString(reading.error));
         return false;

@@ -38,7 +38,8 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
     sand_ = addNumberField(grid, 0, 0, QStringLiteral("砂含水率 a（%）(&A)"), QStringLiteral("site.sand_moisture"));
     stone_ = addNumberField(grid, 0, 2, QStringLiteral("石含水率 b（%）(&B)"), QStringLiteral("site.stone_moisture"));
     solids_ = addNumberField(grid, 1, 0, QStringLiteral("外加剂含固量（%）(&G)"), QStringLiteral("site.admixture_solids"));
-    solids_->setPlaceholderText(QStringLiteral("不扣外加剂中的水"));
+    solids_->setPlaceholderText(QStringLiteral("不扣水"));
+    solids_->setToolTip(QStringLiteral("不填时不扣外加剂中的水；填写液体外加剂的含固量时，其中的水从用水量中扣除"));
     batch_ = addNumberField(grid, 1, 2, QStringLiteral("每盘方量(&V)"), QStringLiteral("site.batch"));
     unit_ = new QComboBox(inputs);
     unit_->setObjectName(QStringLiteral("site.batch_unit"));
@@ -47,7 +48,17 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
     grid->addWidget(unit_, 1, 4);
     bags_ = new QCheckBox(QStringLiteral("按整袋水泥（每袋 50 kg）(&K)"), inputs);
     bags_->setObjectName(QStringLiteral("site.whole_bags"));
-    grid->addWidget(bags_, 2, 0, 1, 3);
+    grid->addWidget(bags_, 2, 0, 1, 2);
+    auto* roundingLabel = new QLabel(QStringLiteral("整袋取法(&R)"), inputs);
+    bagsRounding_ = new QComboBox(inputs);
+    bagsRounding_->setObjectName(QStringLiteral("site.bags_rounding"));
+    for (design::BagRounding r : {design::BagRounding::Nearest, design::BagRounding::Down})
+        bagsRounding_->addItem(qs(std::string(design::displayName(r))), static_cast<int>(r));
+    roundingLabel->setBuddy(bagsRounding_);
+    nameListAfterLabel(bagsRounding_, QStringLiteral("整袋取法"));
+    bagsRounding_->setEnabled(false);
+    grid->addWidget(roundingLabel, 2, 2);
+    grid->addWidget(bagsRounding_, 2, 3, 1, 2);
     grid->setColumnStretch(5, 1);
     for (QLineEdit* edit : {sand_, stone_, solids_, batch_})
         connect(edit, &QLineEdit::textEdited, this, &SiteMixPage::edited);
@@ -63,7 +74,12 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
         }
         edited();
     });
-    connect(bags_, &QCheckBox::toggled, this, [this] {
+    connect(bags_, &QCheckBox::toggled, this, [this](bool on) {
+        bagsRounding_->setEnabled(on);
+        if (!loading_)
+            edited();
+    });
+    connect(bagsRounding_, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_)
             edited();
     });
@@ -136,6 +152,9 @@ void SiteMixPage::load()
     unit_->setCurrentIndex(kCubicMetres);
     showNumber(batch_, s.batchM3);
     bags_->setChecked(s.wholeBags);
+    bagsRounding_->setEnabled(s.wholeBags);
+    const int rounding = bagsRounding_->findData(static_cast<int>(s.bagsRounding));
+    bagsRounding_->setCurrentIndex(rounding < 0 ? 0 : rounding);
     loading_ = false;
 }
 
@@ -169,6 +188,7 @@ void SiteMixPage::edited()
     if (!errors.empty()) {
         errors_->setText(messagesText(errors));
         clearRows(masses_);
+        plainCaptions();
         checks_->clear();
         return;
     }
@@ -177,6 +197,7 @@ void SiteMixPage::edited()
     s.admixtureSolids = solids;
     s.batchM3 = batch.value_or(1);
     s.wholeBags = bags_->isChecked();
+    s.bagsRounding = static_cast<design::BagRounding>(bagsRounding_->currentData().toInt());
     window_.setSiteInput(s);
 }
 
@@ -216,6 +237,7 @@ void SiteMixPage::refresh()
     std::vector<design::FieldError> typedErrors;
     const std::optional<Shown> shownMix = shown(typedErrors);
     clearRows(masses_);
+    plainCaptions();
     checks_->clear();
     if (!shownMix) {
         source_->setText(typed_->isChecked() ? QStringLiteral("输入的配合比不能使用。")
@@ -235,15 +257,22 @@ void SiteMixPage::refresh()
         masses_->setVerticalHeaderLabels(
             {QStringLiteral("配合比（每立方米）"), QStringLiteral("施工配合比（每立方米）"),
              QStringLiteral("每盘 %1 m³").arg(qs(numtext::general(site.mix->batchM3))),
-             site.mix->bags ? QStringLiteral("每盘 %1 袋水泥（×%2）")
+             site.mix->bags ? QStringLiteral("每盘 %1 袋水泥（×%2，%3 m³）")
                                   .arg(site.mix->bags->bags)
-                                  .arg(qs(design::fixedText(site.mix->bags->factor, 4)))
+                                  .arg(qs(design::fixedText(site.mix->bags->factor, 4)),
+                                       qs(numtext::general(site.mix->bags->batchM3)))
                             : QStringLiteral("每盘（整袋水泥）")});
     }
     QStringList checks;
     for (const design::Check& c : site.checks)
         checks << qs(design::checkLine(c));
     checks_->setText(checks.join(QLatin1Char('\n')));
+}
+
+void SiteMixPage::plainCaptions()
+{
+    masses_->setVerticalHeaderLabels({QStringLiteral("配合比（每立方米）"), QStringLiteral("施工配合比（每立方米）"),
+                                      QStringLiteral("每盘"), QStringLiteral("每盘（整袋水泥）")});
 }
 
 void SiteMixPage::writeReport()

@@ -37,6 +37,8 @@ public slots:
 
 private:
     void edited();
+    // The row captions without a batch: after a refused input no caption keeps an old volume.
+    void plainCaptions();
     // The site mix the page shows: of the typed mix when one is asked for,
     // otherwise of the design's laboratory (or calculated) mix.
     struct Shown {
@@ -55,6 +57,7 @@ private:
     QLineEdit* batch_ = nullptr;
     QComboBox* unit_ = nullptr;
     QCheckBox* bags_ = nullptr;
+    QComboBox* bagsRounding_ = nullptr;
     QCheckBox* typed_ = nullptr;
     std::array<QLineEdit*, 7> typedMix_{};
     QLabel* source_ = nullptr;

@@ -21,7 +21,8 @@ Subcommand correctCommand()
   --mix 列表            每立方米用量 kg：水泥,粉煤灰,矿渣粉,砂,石,水[,外加剂]
   --density 数          拌合物表观密度实测值 ρc,t，kg/m³
   --json                以 JSON 输出
-  退出码 1：用量或密度不能使用。
+  每立方米水泥不少于 50 kg，水泥、掺合料、砂、石和水合计 2000～2800 kg；实测表观密度 2000～2800 kg/m³。
+  退出码 1：用量或密度不能使用，或校正系数 δ 超出 0.90～1.10（请核对实测值）。
 )";
     c.define = [](CLI::App& app) -> Runner {
         struct State {
@@ -54,7 +55,13 @@ Subcommand correctCommand()
                 for (const std::string& line : design::correctionLines(*out.correction))
                     io.out << line << "\n";
             }
-            return static_cast<int>(ExitOk);
+            bool failed = false;
+            for (const design::Check& check : out.correction->checks)
+                if (check.state == design::CheckState::Fail) {
+                    io.err << "quorvane-mix: correct：" << design::checkLine(check) << "\n";
+                    failed = true;
+                }
+            return static_cast<int>(failed ? ExitCalculationError : ExitOk);
         };
     };
     return c;

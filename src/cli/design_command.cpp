@@ -13,6 +13,38 @@
 
 namespace quorvane::cli {
 
+namespace {
+
+// The messages of the later steps that were refused or have a failed check.
+std::vector<std::string> laterFailures(const design::LaterSteps& later)
+{
+    std::vector<std::string> lines;
+    const auto refused = [&lines](const char* what, const std::vector<design::FieldError>& errors) {
+        for (const design::FieldError& e : errors)
+            lines.push_back(std::string(what) + "：" + e.message);
+    };
+    const auto failed = [&lines](const char* what, const std::vector<design::Check>& checks) {
+        for (const design::Check& c : checks)
+            if (c.state == design::CheckState::Fail)
+                lines.push_back(std::string(what) + "：" + design::checkLine(c));
+    };
+    if (later.trial && !later.trial->ok())
+        refused("试配", later.trial->errors);
+    if (later.adjustment) {
+        if (!later.adjustment->ok())
+            refused("调整", later.adjustment->errors);
+        else
+            failed("调整", later.adjustment->adjustment->density.checks);
+    }
+    if (later.site) {
+        refused("施工配合比", later.site->errors);
+        failed("施工配合比", later.site->checks);
+    }
+    return lines;
+}
+
+} // namespace
+
 Subcommand designCommand()
 {
     Subcommand c;
@@ -77,6 +109,12 @@ Subcommand designCommand()
                 io.out << design::reportText(result);
                 for (const std::string& line : design::laterStepLines(later))
                     io.out << line << "\n";
+            }
+            // A refused or failed later step is a failure like any other: its messages go to the error stream too.
+            if (later.anyFailed()) {
+                io.err << "quorvane-mix: " << state->path << "：\n";
+                for (const std::string& line : laterFailures(later))
+                    io.err << line << "\n";
             }
             return static_cast<int>(result.anyFailed() || later.anyFailed() ? ExitCalculationError : ExitOk);
         };

@@ -2,6 +2,7 @@
 
 #include "design_parts.h"
 #include "number_text.h"
+#include "specimen_size.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr double kDensityTolerance = 0.02;   // 2 % of ρc,c
 constexpr double kMaxTypedMass = 5000;       // kg/m³
-constexpr double kMinDensity = 1000, kMaxDensity = 5000;
 
 double round(double value, int decimals) { return numtext::roundHalfEven(value, decimals); }
 std::string num(double value, int decimals = 0) { return fixedText(value, decimals); }
@@ -108,7 +108,11 @@ DensityCorrection correctDensity(const Masses& mix, std::optional<double> measur
         c.corrected = comparable(c.difference) > comparable(kDensityTolerance * c.calculated);
         const std::string formula = "|ρc,t − ρc,c| = |" + num(*measured) + " − " + num(c.calculated) + "|";
         const std::string compare = num(round(c.difference, 2)) + " kg/m³" + (c.corrected ? " > " : " ≤ ")
-                                    + "2 % × " + num(c.calculated) + " = " + num(c.limit, 2) + " kg/m³";
+                                    + "2 % × " + num(c.calculated) + " = " + num(c.limit) + " kg/m³";
+        if (c.delta < kDeltaMin || c.delta > kDeltaMax)
+            c.checks.push_back({"delta_range", clause("第 6.2.2 条"),
+                                "校正系数 δ 超出常见范围，实测表观密度与计算值相差过大，请核对表观密度的测定和配合比",
+                                num(kDeltaMin, 2) + "～" + num(kDeltaMax, 2), num(c.delta, 2), CheckState::Fail});
         if (c.corrected) {
             const double d = c.delta;
             c.lab.cement = round(mix.cement * d, 0);
@@ -132,21 +136,55 @@ DensityCorrection correctDensity(const Masses& mix, std::optional<double> measur
     return c;
 }
 
-std::vector<FieldError> validateTypedMix(const Masses& m)
+namespace {
+
+struct MixPart {
+    const char* id;
+    const char* label;
+    double value;
+};
+
+std::array<MixPart, 7> mixParts(const Masses& m)
+{
+    return {{{"mix.cement", "水泥", m.cement},    {"mix.fly_ash", "粉煤灰", m.flyAsh}, {"mix.slag", "矿渣粉", m.slag},
+             {"mix.sand", "砂", m.sand},          {"mix.stone", "石", m.stone},       {"mix.water", "水", m.water},
+             {"mix.admixture", "外加剂", m.admixture}}};
+}
+
+std::vector<FieldError> massErrors(const Masses& m)
 {
     std::vector<FieldError> errors;
-    const struct {
-        const char* id;
-        const char* label;
-        double value;
-    } parts[7] = {{"mix.cement", "水泥", m.cement},    {"mix.fly_ash", "粉煤灰", m.flyAsh}, {"mix.slag", "矿渣粉", m.slag},
-                  {"mix.sand", "砂", m.sand},          {"mix.stone", "石", m.stone},       {"mix.water", "水", m.water},
-                  {"mix.admixture", "外加剂", m.admixture}};
-    for (const auto& p : parts)
+    for (const MixPart& p : mixParts(m)) {
         if (!std::isfinite(p.value) || p.value < 0 || p.value > kMaxTypedMass)
             errors.push_back({p.id, std::string(p.label) + "用量应在 0～" + num(kMaxTypedMass) + " kg/m³ 之间。"});
+        else if (!isPlausibleQuantity(p.value))
+            errors.push_back({p.id, std::string(p.label) + "用量应为 0 或不小于 " + num(kLeastQuantity, 2) + " kg/m³（0～"
+                                        + num(kMaxTypedMass) + " kg/m³）。"});
+    }
+    return errors;
+}
+
+} // namespace
+
+std::vector<FieldError> validateMixMasses(const Masses& m)
+{
+    std::vector<FieldError> errors = massErrors(m);
     if (errors.empty() && !(m.cement > 0))
         errors.push_back({"mix.cement", "水泥用量应大于零。"});
+    return errors;
+}
+
+std::vector<FieldError> validateTypedMix(const Masses& m)
+{
+    std::vector<FieldError> errors = massErrors(m);
+    if (!errors.empty())
+        return errors;
+    if (m.cement < kMinTypedCement)
+        errors.push_back({"mix.cement", "水泥用量应不小于 " + num(kMinTypedCement) + " kg/m³。"});
+    const double total = numtext::roundHalfEven(density(m), 9);
+    if (total < kMinConcreteDensity || total > kMaxConcreteDensity)
+        errors.push_back({"mix", "水泥、粉煤灰、矿渣粉、砂、石和水的用量之和应在 " + num(kMinConcreteDensity) + "～"
+                                     + num(kMaxConcreteDensity) + " kg/m³ 之间（现为 " + num(total) + " kg/m³）。"});
     return errors;
 }
 
@@ -154,9 +192,9 @@ CorrectionOutcome correctTypedMix(const Masses& mix, double measured)
 {
     CorrectionOutcome out;
     out.errors = validateTypedMix(mix);
-    if (!std::isfinite(measured) || measured < kMinDensity || measured > kMaxDensity)
-        out.errors.push_back({"density", "表观密度实测值 ρc,t 应在 " + num(kMinDensity) + "～" + num(kMaxDensity)
-                                             + " kg/m³ 之间。"});
+    if (!std::isfinite(measured) || measured < kMinConcreteDensity || measured > kMaxConcreteDensity)
+        out.errors.push_back({"density", "表观密度实测值 ρc,t 应在 " + num(kMinConcreteDensity) + "～"
+                                             + num(kMaxConcreteDensity) + " kg/m³ 之间。"});
     if (out.errors.empty())
         out.correction = correctDensity(mix, measured);
     return out;
@@ -171,7 +209,15 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
     if (!out.errors.empty())
         return out;
 
+    const statistics::SizeFactor size = statistics::specimenSizeFactor(trial.specimenMm, in.grade, trial.sizeFactor);
+    if (!size.ok()) {
+        out.errors.push_back({trial.sizeFactor ? "trial.size_factor" : "trial.specimen_mm", size.error + "。"});
+        return out;
+    }
     Adjustment adj;
+    adj.specimenMm = trial.specimenMm;
+    adj.sizeFactor = size.factor;
+    adj.sizeFactorTyped = size.typed;
     adj.fcu0 = r.fcu0;
     std::vector<std::array<double, 2>> line;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -185,14 +231,23 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
         p.slump = result.slump;
         const std::string field = "trial.results[" + std::to_string(i) + "]";
         if (result.cubes) {
-            p.cubes = statistics::evaluateCubeGroup(*result.cubes);
+            // Each specimen to the 150 mm cube first, then the three-cube rule.
+            p.measuredCubes = *result.cubes;
+            std::array<double, 3> cubes = *result.cubes;
+            if (adj.sizeFactor != 1)
+                for (double& cube : cubes)
+                    cube = statistics::convertedStrength(cube, adj.sizeFactor);
+            p.cubes = statistics::evaluateCubeGroup(cubes);
             if (p.cubes->valid())
                 p.strength = p.cubes->value;
             else
                 out.errors.push_back({field + ".cubes", mixLabel(i, mix.wb) + "：三块试件强度无效，"
                                                             + p.cubes->explanation + "。"});
         } else if (result.strength) {
-            p.strength = result.strength;
+            p.measuredStrength = result.strength;
+            p.strength = adj.sizeFactor == 1
+                             ? *result.strength
+                             : round(statistics::convertedStrength(*result.strength, adj.sizeFactor), 1);
         } else {
             out.errors.push_back({field + ".strength", mixLabel(i, mix.wb) + "：尚未输入 28d 抗压强度。"});
         }
@@ -215,7 +270,7 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
     std::string pointsText;
     for (const TrialPoint& p : adj.points)
         pointsText += (pointsText.empty() ? "" : "、") + ("(" + num(p.bw, 3) + ", " + num(*p.strength, 1) + ")");
-    const std::string lineText = "fcu = " + num(adj.line.a, 2) + (adj.line.b < 0 ? " − " : " + ")
+    const std::string lineText = signedText(adj.line.a, 2) + (adj.line.b < 0 ? " − " : " + ")
                                  + num(std::fabs(adj.line.b), 2) + "·(B/W)";
     adj.steps.push_back({"strength_line", "强度与胶水比的关系（最小二乘法）", "fcu = a + b·(B/W)",
                          "各组 (B/W, fcu)：" + pointsText, adj.line.b,
@@ -320,6 +375,9 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
         adj.notes.push_back("表观密度实测值暂按三个试配的实测表观密度在 W/B* 处内插估计，应以调整后配合比拌合物的实测值为准。");
     else if (!measured)
         adj.notes.push_back("尚未输入调整后配合比拌合物的表观密度实测值，实验室配合比未作密度校正。");
+    const std::string sizeNote = statistics::sizeFactorNote(adj.specimenMm, size);
+    if (!sizeNote.empty())
+        adj.notes.insert(adj.notes.begin(), sizeNote + "。");
     adj.notes.push_back("配合比调整后，应测定拌合物水溶性氯离子含量，并应符合表 3.0.6 的规定（JGJ 55-2011 第 6.2.4 条）。");
     adj.notes.push_back("对耐久性有设计要求的混凝土，应进行相关耐久性试验验证（JGJ 55-2011 第 6.2.5 条）。");
     out.adjustment = std::move(adj);

@@ -36,8 +36,10 @@ struct TrialPoint {
     double wb = 0;
     double bw = 0;                                   // 1 ÷ W/B to 0.001
     double sandRatio = 0;
-    std::optional<double> strength;                  // the group strength used, MPa
-    std::optional<statistics::CubeGroupResult> cubes; // when three cubes were entered
+    std::optional<double> strength;                  // the group strength used (150 mm cube), MPa
+    std::optional<double> measuredStrength;          // the group value as entered, before the size factor
+    std::optional<statistics::CubeGroupResult> cubes; // when three cubes were entered (converted to 150 mm)
+    std::optional<std::array<double, 3>> measuredCubes; // the cubes as entered
     std::optional<double> density;                   // measured ρc,t of the trial mix
     std::optional<double> slump;
 };
@@ -60,9 +62,23 @@ struct DensityCorrection {
     Masses lab;                        // the laboratory mix
     std::array<double, 6> ratio{};     // of the laboratory mix
     std::vector<Step> steps;
+    // "delta_range", failed, when δ is outside kDeltaMin to kDeltaMax: the
+    // rule is still applied, but so large a difference asks for the
+    // measurement (or the mix) to be checked. Empty otherwise.
+    std::vector<Check> checks;
 };
 
+inline constexpr double kDeltaMin = 0.90, kDeltaMax = 1.10;
+// The fresh densities JGJ 55 covers, kg/m³: a measured density and the total
+// of a typed mix outside them are refused.
+inline constexpr double kMinConcreteDensity = 2000, kMaxConcreteDensity = 2800;
+// The least cement of a typed mix, kg/m³.
+inline constexpr double kMinTypedCement = 50;
+
 struct Adjustment {
+    int specimenMm = 150;              // the cubes tested, mm
+    double sizeFactor = 1;             // to the 150 mm cube, applied to each specimen
+    bool sizeFactorTyped = false;      // from the lab's tests (C60 and above)
     std::array<TrialPoint, 3> points;
     StrengthLine line;
     double fcu0 = 0;
@@ -101,7 +117,8 @@ std::optional<StrengthLine> fitLine(const std::vector<std::array<double, 2>>& po
 DensityCorrection correctDensity(const Masses& mix, std::optional<double> measured, bool estimated = false);
 
 // A mix typed as numbers (kg/m³) with its measured density, checked first:
-// each mass 0 to 5000 with cement above zero, the density 1000 to 5000.
+// each mass 0 or 0.01 to 5000, cement at least 50, the masses without the
+// admixture 2000 to 2800 in all, the density 2000 to 2800.
 struct CorrectionOutcome {
     std::optional<DensityCorrection> correction;
     std::vector<FieldError> errors;
@@ -109,6 +126,9 @@ struct CorrectionOutcome {
 };
 CorrectionOutcome correctTypedMix(const Masses& mix, double measured);
 std::vector<FieldError> validateTypedMix(const Masses& mix);
+// The masses of a mix the program made (calculated, adjusted): finite, each 0
+// or 0.01 to 5000, cement above zero.
+std::vector<FieldError> validateMixMasses(const Masses& mix);
 
 // Linear between the points (x ascending), the nearest end outside them.
 double interpolate(const std::vector<std::array<double, 2>>& points, double x);

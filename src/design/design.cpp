@@ -633,7 +633,7 @@ private:
         const auto within = [](double v, double lo, double hi) {
             return v >= lo && v <= hi ? CheckState::Pass : CheckState::Note;
         };
-        const std::string clauseText = clause("第 7.5.2 条");
+        const std::string clauseText = clause("第 7.3.2 条、表 7.3.2");
         check("hs_wb", clauseText, "高强混凝土水胶比（" + gradeText(in_.grade) + "），超出时应经试配确定",
               num(hs.wbMin, 2) + "～" + num(hs.wbMax, 2), num(r_.wbEffective, 2),
               within(r_.wbEffective, hs.wbMin, hs.wbMax));
@@ -739,6 +739,14 @@ DesignOutcome design(const DesignInput& input)
 
 std::string fixedText(double value, int decimals) { return fixedDigits(value, decimals); }
 
+std::string signedText(double value, int decimals)
+{
+    std::string text = fixedDigits(value, decimals);
+    if (!text.empty() && text[0] == '-')
+        text.replace(0, 1, "−");
+    return text;
+}
+
 namespace {
 
 // Steps of a part, collected outside a Designer.
@@ -821,7 +829,7 @@ AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, doub
                                         - divide(m.water, d.water, "densities.water", densityError) - 0.01 * in.air,
                                     4);
         if (!(volume > 0))
-            throw Refusal{{"aggregates", "骨料体积 V = " + num(volume) + " m³ 不大于零：水泥、掺合料、水和空气已占满 1 m³，"
+            throw Refusal{{"aggregates", "骨料体积 V = " + signedText(volume) + " m³ 不大于零：水泥、掺合料、水和空气已占满 1 m³，"
                                                                        "请检查用水量、密度和含气量。"}};
         out.volume = volume;
         list.add("aggregate_volume", "粗、细骨料体积", "V",
@@ -832,6 +840,9 @@ AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, doub
         const double perKg = divide(bs, d.sand, "densities.sand", densityError)
                              + divide(1 - bs, d.stone, "densities.stone", densityError);
         const double mass = round(divide(volume, perKg, "densities.sand", densityError), 0);
+        if (!(mass > 0))
+            throw Refusal{{"aggregates", "骨料体积 V = " + num(volume, 4) + " m³ 只容得下不到 1 kg 骨料：水泥、掺合料、水和空气"
+                                                                           "几乎占满 1 m³，请检查用水量、密度和含气量。"}};
         out.total = mass;
         list.add("aggregate", "粗、细骨料总用量", "ms0 + mg0",
                  "ms0 + mg0 = V / (βs/ρs + (1 − βs)/ρg) = " + num(volume, 4) + " / (" + num(bs) + "/" + num(d.sand)

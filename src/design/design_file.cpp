@@ -1,6 +1,11 @@
 #include "design_file.h"
 
+#include "file_reader.h"
+#include "number_text.h"
+#include "specimen_size.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -34,7 +39,116 @@ Ordered optionalNumber(const std::optional<double>& value)
     return value ? number(*value) : Ordered(nullptr);
 }
 
-std::string keyText(std::string_view key) { return "“" + std::string(key) + "”"; }
+// A key or a value from the file, shortened so a 10 MB string is not echoed whole.
+std::string keyText(std::string_view key) { return "“" + files::shortenedForMessage(key) + "”"; }
+
+std::string numberText(double value)
+{
+    return std::isfinite(value) ? numtext::general(value) : std::string("（超出范围的数）");
+}
+
+// ---- What the JSON parser lets pass ----
+// nlohmann keeps the last of two equal keys, and its error for a number
+// beyond the double range has no position. This scan of the text (iterative,
+// so no nesting depth can exhaust the stack) finds the first key that repeats
+// one of its object and the first number that overflows, with the key path
+// and the 1-based byte position.
+class TextScan {
+public:
+    explicit TextScan(std::string_view text) : text_(text) {}
+
+    std::optional<std::string> firstProblem()
+    {
+        while (i_ < text_.size()) {
+            const char c = text_[i_];
+            if (c == '{' || c == '[') {
+                stack_.push_back(Frame{c == '{', valuePath(), {}, 0, {}});
+                ++i_;
+            } else if (c == '}' || c == ']') {
+                if (!stack_.empty())
+                    stack_.pop_back();
+                ++i_;
+            } else if (c == ',') {
+                if (!stack_.empty() && !stack_.back().object)
+                    ++stack_.back().index;
+                ++i_;
+            } else if (c == '"') {
+                if (auto problem = string())
+                    return problem;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                if (auto problem = number())
+                    return problem;
+            } else {
+                ++i_;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::string path;
+        std::vector<std::string> keys;
+        std::size_t index = 0;
+        std::string key;   // the key whose value comes next
+    };
+
+    std::string valuePath() const
+    {
+        if (stack_.empty())
+            return {};
+        const Frame& top = stack_.back();
+        if (top.object)
+            return top.path.empty() ? top.key : top.path + "." + top.key;
+        return top.path + "[" + std::to_string(top.index) + "]";
+    }
+
+    std::optional<std::string> string()
+    {
+        const std::size_t start = i_++;
+        while (i_ < text_.size() && text_[i_] != '"')
+            i_ += text_[i_] == '\\' ? 2 : 1;
+        const std::size_t end = std::min(i_, text_.size());
+        ++i_;
+        std::size_t next = i_;
+        while (next < text_.size() && (text_[next] == ' ' || text_[next] == '\t' || text_[next] == '\n' || text_[next] == '\r'))
+            ++next;
+        if (stack_.empty() || !stack_.back().object || next >= text_.size() || text_[next] != ':')
+            return std::nullopt;
+        std::string key(text_.substr(start + 1, end - start - 1));
+        try {
+            key = Json::parse("\"" + key + "\"").get<std::string>();
+        } catch (const std::exception&) {
+        }
+        Frame& top = stack_.back();
+        top.key = key;
+        for (const std::string& seen : top.keys)
+            if (seen == key)
+                return "设计文件中的键 " + keyText(valuePath()) + " 出现了不止一次（第 " + std::to_string(start + 1)
+                       + " 字节），每个键只能写一次。";
+        top.keys.push_back(std::move(key));
+        return std::nullopt;
+    }
+
+    std::optional<std::string> number()
+    {
+        const std::size_t start = i_;
+        while (i_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[i_]) != std::string_view::npos)
+            ++i_;
+        const std::string token(text_.substr(start, i_ - start));
+        const double value = std::strtod(token.c_str(), nullptr);
+        if (std::isfinite(value))
+            return std::nullopt;
+        const std::string path = valuePath();
+        return "设计文件第 " + std::to_string(start + 1) + " 字节的数 " + keyText(token) + " 超出可用的范围"
+               + (path.empty() ? std::string() : "（键 " + keyText(path) + "）") + "。";
+    }
+
+    std::string_view text_;
+    std::size_t i_ = 0;
+    std::vector<Frame> stack_;
+};
 
 // The reader of one design object; the first fault ends it with a message.
 struct Refused {
@@ -55,6 +169,9 @@ public:
         const auto version = j.find("version");
         if (version == j.end() || !version->is_number_integer())
             fail("设计文件缺少有效的版本号 " + keyText("version") + "（应为整数 " + std::to_string(kDesignVersion) + "）。");
+        if (version->is_number_unsigned() && version->get<std::uint64_t>() > std::uint64_t(kDesignVersion))
+            fail("设计文件的版本 " + std::to_string(version->get<std::uint64_t>()) + " 比本程序新，本程序只能读取版本 "
+                 + std::to_string(kDesignVersion) + "。");
         const auto v = version->get<std::int64_t>();
         if (v > kDesignVersion)
             fail("设计文件的版本 " + std::to_string(v) + " 比本程序新，本程序只能读取版本 "
@@ -183,6 +300,14 @@ private:
                  }
              }},
             {"adjusted_density", [&](const Json& y) { t.adjustedDensity = optionalNum(y, "trial.adjusted_density"); }},
+            {"specimen_mm", [&](const Json& y) {
+                 const double mm = num(y, "trial.specimen_mm");
+                 if (!statistics::isKnownSpecimenSize(static_cast<int>(mm)) || static_cast<int>(mm) != mm)
+                     fail("设计文件中 " + keyText("trial.specimen_mm") + " 的值 " + numberText(mm)
+                          + " 不可用，应为 100、150 或 200（mm）。");
+                 t.specimenMm = static_cast<int>(mm);
+             }},
+            {"size_factor", [&](const Json& y) { t.sizeFactor = optionalNum(y, "trial.size_factor"); }},
         });
         in_.trial = t;
     }
@@ -203,6 +328,9 @@ private:
                  if (!y.is_boolean())
                      fail(typeMessage("site.whole_bags", "true 或 false"));
                  s.wholeBags = y.get<bool>();
+             }},
+            {"bags_rounding", [&](const Json& y) {
+                 s.bagsRounding = choice(y, "site.bags_rounding", bagRoundingFromFileName, "nearest 或 down");
              }},
         });
         in_.site = s;
@@ -267,6 +395,13 @@ private:
 DesignFileReading readDesignJson(std::string_view text)
 {
     DesignFileReading reading;
+    // nlohmann stops at a NUL byte as at the end of the text, so the template
+    // followed by NUL and anything would pass: no JSON text holds a NUL.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        reading.error = "设计文件第 " + std::to_string(nul + 1)
+                        + " 字节是 NUL 字节：设计文件是 UTF-8 JSON 文本，不能有 NUL 字节或 JSON 对象之后多余的内容。";
+        return reading;
+    }
     Json j;
     try {
         j = Json::parse(text.begin(), text.end());
@@ -274,7 +409,15 @@ DesignFileReading readDesignJson(std::string_view text)
         reading.error = "设计文件不是有效的 UTF-8 JSON 文本（第 " + std::to_string(e.byte) + " 字节附近）。";
         return reading;
     } catch (const std::exception&) {
-        reading.error = "设计文件不是有效的 UTF-8 JSON 文本。";
+        // A number beyond the double range: say where.
+        if (std::optional<std::string> problem = TextScan(text).firstProblem())
+            reading.error = *problem;
+        else
+            reading.error = "设计文件不是有效的 UTF-8 JSON 文本。";
+        return reading;
+    }
+    if (std::optional<std::string> problem = TextScan(text).firstProblem()) {
+        reading.error = *problem;
         return reading;
     }
     DesignInput input;
@@ -293,19 +436,13 @@ DesignFileReading readDesignJson(std::string_view text)
 
 DesignFileReading readDesignFile(const std::filesystem::path& path)
 {
-    std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(path, error))
-        file.open(path, std::ios::binary);
-    std::ostringstream text;
-    if (file.is_open())
-        text << file.rdbuf();
-    if (!file.is_open() || file.bad()) {
+    const files::FileRead read = files::readRegularFile(path.string(), files::FileKind::DesignFile);
+    if (!read.ok()) {
         DesignFileReading reading;
-        reading.error = "无法读取设计文件：" + path.string() + "。";
+        reading.error = "无法读取设计文件：" + path.string() + "（" + read.reason + "）。";
         return reading;
     }
-    return readDesignJson(text.str());
+    return readDesignJson(read.bytes);
 }
 
 Ordered designToJson(const DesignInput& in)
@@ -357,7 +494,9 @@ Ordered designToJson(const DesignInput& in)
                       {"wb_step", optionalNumber(t.wbStep)},
                       {"sand_ratio_step", number(t.sandRatioStep)},
                       {"results", results},
-                      {"adjusted_density", optionalNumber(t.adjustedDensity)}};
+                      {"adjusted_density", optionalNumber(t.adjustedDensity)},
+                      {"specimen_mm", t.specimenMm},
+                      {"size_factor", optionalNumber(t.sizeFactor)}};
     }
     if (in.site) {
         const SiteInput& s = *in.site;
@@ -365,7 +504,8 @@ Ordered designToJson(const DesignInput& in)
                      {"stone_moisture", number(s.stoneMoisture)},
                      {"admixture_solids", optionalNumber(s.admixtureSolids)},
                      {"batch_m3", number(s.batchM3)},
-                     {"whole_bags", s.wholeBags}};
+                     {"whole_bags", s.wholeBags},
+                     {"bags_rounding", fileName(s.bagsRounding)}};
     }
     return j;
 }
@@ -531,6 +671,7 @@ Ordered correctionToJson(const DensityCorrection& c)
     j["corrected"] = c.corrected;
     j["lab"] = massesToJson(c.lab);
     j["ratio"] = numbers(c.ratio);
+    j["checks"] = checksToJson(c.checks);
     return j;
 }
 
@@ -543,11 +684,26 @@ Ordered adjustmentToJson(const Adjustment& a)
         point["wb"] = number(p.wb);
         point["bw"] = number(p.bw);
         point["strength"] = optionalNumber(p.strength);
+        point["strength_measured"] = optionalNumber(p.measuredStrength);
+        Ordered measured = nullptr, converted = nullptr;
+        if (p.measuredCubes) {
+            measured = Ordered::array();
+            converted = Ordered::array();
+            for (double cube : *p.measuredCubes) {
+                measured.push_back(number(cube));
+                converted.push_back(number(statistics::convertedStrength(cube, a.sizeFactor)));
+            }
+        }
+        point["cubes"] = std::move(measured);
+        point["cubes_converted"] = std::move(converted);
         point["cube_rule"] = p.cubes ? Ordered(statistics::cubeRuleId(p.cubes->rule)) : Ordered(nullptr);
         point["slump"] = optionalNumber(p.slump);
         point["density"] = optionalNumber(p.density);
         points.push_back(std::move(point));
     }
+    j["specimen_mm"] = a.specimenMm;
+    j["size_factor"] = number(a.sizeFactor);
+    j["size_factor_typed"] = a.sizeFactorTyped;
     j["points"] = std::move(points);
     j["a"] = number(a.line.a);
     j["b"] = number(a.line.b);
@@ -571,6 +727,7 @@ Ordered adjustmentToJson(const Adjustment& a)
     j["corrected"] = c.corrected;
     j["lab"] = massesToJson(c.lab);
     j["ratio"] = numbers(c.ratio);
+    j["checks"] = checksToJson(c.checks);
     j["notes"] = texts(a.notes);
     return j;
 }
@@ -590,7 +747,9 @@ Ordered siteToJson(const SiteOutcome& site, std::string_view source)
         j["per_batch"] = massesToJson(site.mix->perBatch);
         if (site.mix->bags)
             j["bags"] = {{"count", site.mix->bags->bags},
+                         {"rounding", fileName(site.mix->bags->rounding)},
                          {"factor", number(site.mix->bags->factor)},
+                         {"batch_m3", number(site.mix->bags->batchM3)},
                          {"per_batch", massesToJson(site.mix->bags->perBatch)}};
         else
             j["bags"] = nullptr;

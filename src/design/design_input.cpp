@@ -3,6 +3,7 @@
 #include "calc_error.h"
 #include "jgj55_tables.h"
 #include "number_text.h"
+#include "specimen_size.h"
 #include "standard_tables.h"
 
 #include <array>
@@ -38,6 +39,8 @@ constexpr std::array<std::string_view, 2> kFlyAshFile = {"Ⅰ", "Ⅱ"};
 constexpr std::array<std::string_view, 3> kSlagFile = {"S75", "S95", "S105"};
 constexpr std::array<std::string_view, 3> kSandFile = {"细砂", "中砂", "粗砂"};
 constexpr std::array<std::string_view, 2> kMethodFile = {"mass", "volume"};
+constexpr std::array<std::string_view, 2> kBagRoundingFile = {"nearest", "down"};
+constexpr std::array<std::string_view, 2> kBagRoundingDisplay = {"最接近的整袋数", "向下取整袋（搅拌机已满）"};
 
 constexpr std::array<std::string_view, 3> kStructureDisplay = {"素混凝土", "钢筋混凝土", "预应力混凝土"};
 constexpr std::array<std::string_view, 6> kExposureDisplay = {"未选", "一", "二a", "二b", "三a", "三b"};
@@ -46,7 +49,7 @@ constexpr std::array<std::string_view, 2> kMethodDisplay = {"质量法", "体积
 
 constexpr std::array<double, 3> kCementGradeValues = {32.5, 42.5, 52.5};
 
-constexpr std::array<NumberField, 34> kNumberFields = {{
+constexpr std::array<NumberField, 35> kNumberFields = {{
     {"grade", "设计强度等级 fcu,k", "MPa", 15, 100, false},
     {"slump", "坍落度", "mm", 10, 250, false},
     {"sigma", "标准差 σ", "MPa", 0.1, 10, true},
@@ -73,10 +76,11 @@ constexpr std::array<NumberField, 34> kNumberFields = {{
     {"trial.wb_step", "水胶比增减值", "", 0.01, 0.1, true},
     {"trial.sand_ratio_step", "砂率增减值", "%", 0, 5, false},
     {"trial.results.slump", "实测坍落度", "mm", 0, 300, true},
-    {"trial.results.density", "实测表观密度 ρc,t", "kg/m³", 1000, 5000, true},
+    {"trial.results.density", "实测表观密度 ρc,t", "kg/m³", 2000, 2800, true},
     {"trial.results.strength", "28d 抗压强度 fcu", "MPa", 1, 200, true},
     {"trial.results.cube", "试件抗压强度", "MPa", 1, 200, true},
-    {"trial.adjusted_density", "调整后实测表观密度 ρc,t", "kg/m³", 1000, 5000, true},
+    {"trial.adjusted_density", "调整后实测表观密度 ρc,t", "kg/m³", 2000, 2800, true},
+    {"trial.size_factor", "尺寸换算系数", "", 0.8, 1.2, true},
     {"site.sand_moisture", "砂含水率 a", "%", 0, 20, false},
     {"site.stone_moisture", "石含水率 b", "%", 0, 20, false},
     {"site.admixture_solids", "外加剂含固量", "%", 0, 100, true},
@@ -109,6 +113,14 @@ FieldError outOfRange(const NumberField& f)
 }
 
 // Checks one value of the struct against its field.
+// For a field whose range starts at 0 (the others have a least value of
+// their own): 0, or at least kLeastQuantity.
+FieldError tooSmall(const NumberField& f)
+{
+    return {std::string(f.id), labelled(f.label, "应为 0 或不小于 " + numtext::general(kLeastQuantity) + "（"
+                                                       + rangeText(f) + "）。")};
+}
+
 void checkValue(std::string_view id, double value, std::vector<FieldError>& errors)
 {
     const NumberField& f = *numberField(id);
@@ -118,6 +130,8 @@ void checkValue(std::string_view id, double value, std::vector<FieldError>& erro
     }
     if (value < f.min || value > f.max)
         errors.push_back(outOfRange(f));
+    else if (f.min == 0 && !isPlausibleQuantity(value))
+        errors.push_back(tooSmall(f));
 }
 
 void checkValue(std::string_view id, const std::optional<double>& value, std::vector<FieldError>& errors)
@@ -208,6 +222,15 @@ std::optional<Method> methodFromFileName(std::string_view name)
     return fromName<Method>(name, kMethodFile);
 }
 
+std::string_view fileName(BagRounding value) { return nameOf(value, kBagRoundingFile); }
+std::string_view displayName(BagRounding value) { return nameOf(value, kBagRoundingDisplay); }
+std::optional<BagRounding> bagRoundingFromFileName(std::string_view name)
+{
+    return fromName<BagRounding>(name, kBagRoundingFile);
+}
+
+bool isPlausibleQuantity(double value) { return value == 0 || std::fabs(value) >= kLeastQuantity; }
+
 std::span<const double> cementGrades() { return kCementGradeValues; }
 std::span<const double> maxSizes() { return tables::kMaxSizes; }
 
@@ -243,6 +266,8 @@ FieldReading readField(std::string_view id, std::string_view text)
                 FieldError{std::string(f->id), labelled(f->label, "应为数字（" + rangeText(*f) + "）。")}};
     if (value < f->min || value > f->max)
         return {std::nullopt, outOfRange(*f)};
+    if (f->min == 0 && !isPlausibleQuantity(value))
+        return {std::nullopt, tooSmall(*f)};
     return {value, std::nullopt};
 }
 
@@ -326,6 +351,9 @@ std::vector<FieldError> validateTrial(const TrialInput& trial)
                               "试配 " + std::to_string(i + 1) + "：组强度和三块试件强度只能填一种。"});
     }
     checkValue("trial.adjusted_density", trial.adjustedDensity, errors);
+    if (!statistics::isKnownSpecimenSize(trial.specimenMm))
+        errors.push_back({"trial.specimen_mm", "试件尺寸应为 100、150 或 200 mm。"});
+    checkValue("trial.size_factor", trial.sizeFactor, errors);
     return errors;
 }
 
@@ -336,6 +364,7 @@ std::vector<FieldError> validateSite(const SiteInput& site)
     checkValue("site.stone_moisture", site.stoneMoisture, errors);
     checkValue("site.admixture_solids", site.admixtureSolids, errors);
     checkValue("site.batch_m3", site.batchM3, errors);
+    checkChoice(site.bagsRounding, kBagRoundingFile, "site.bags_rounding", "整袋水泥的取整方式", errors);
     return errors;
 }
 

@@ -99,8 +99,17 @@ struct TrialInput {
     double sandRatioStep = 1;                    // %
     std::array<TrialResultInput, 3> results;     // low, calculated, high W/B
     std::optional<double> adjustedDensity;       // measured ρc,t of the adjusted mix, kg/m³
+    // The cubes the lab tested: 100, 150 or 200 mm. Below C60 the factor is
+    // the standard's (0.95, 1.00, 1.05); from C60 a size other than 150 mm
+    // needs the factor from the lab's own tests (GB/T 50107-2010 4.3.2).
+    int specimenMm = 150;
+    std::optional<double> sizeFactor;            // typed factor, from C60 only
     bool operator==(const TrialInput&) const = default;
 };
+
+// How the cement per batch becomes whole bags: the nearest whole number of
+// bags (at least one), or down to whole bags (when the mixer is full).
+enum class BagRounding { Nearest, Down };
 
 // The site's corrections of the laboratory mix and its batch.
 struct SiteInput {
@@ -108,7 +117,8 @@ struct SiteInput {
     double stoneMoisture = 0;                    // b, % of the dry stone
     std::optional<double> admixtureSolids;       // % solids of a liquid admixture; none: not counted
     double batchM3 = 1;                          // batch volume, m³
-    bool wholeBags = false;                      // cement per batch down to whole 50 kg bags
+    bool wholeBags = false;                      // cement per batch in whole 50 kg bags
+    BagRounding bagsRounding = BagRounding::Nearest;
     bool operator==(const SiteInput&) const = default;
 };
 
@@ -149,6 +159,7 @@ std::string_view fileName(SlagGrade value);      // S75, S95, S105
 std::string_view fileName(StoneType value);      // 碎石, 卵石
 std::string_view fileName(SandType value);       // 细砂, 中砂, 粗砂
 std::string_view fileName(Method value);         // mass, volume
+std::string_view fileName(BagRounding value);    // nearest, down
 
 std::string_view displayName(Structure value);   // 素混凝土, 钢筋混凝土, 预应力混凝土
 std::string_view displayName(Exposure value);    // 未选, 一, 二a, ...
@@ -158,6 +169,7 @@ std::string_view displayName(SlagGrade value);   // S75级矿渣粉, ...
 std::string_view displayName(StoneType value);   // 碎石, 卵石
 std::string_view displayName(SandType value);    // 细砂Mx1.6-2.2, 中砂Mx2.3-3.0, 粗砂Mx3.1-3.7
 std::string_view displayName(Method value);      // 质量法, 体积法
+std::string_view displayName(BagRounding value); // 最接近的整袋数, 向下取整袋（搅拌机已满）
 
 std::optional<Structure> structureFromFileName(std::string_view name);
 std::optional<Exposure> exposureFromFileName(std::string_view name);   // not for None
@@ -167,12 +179,17 @@ std::optional<SlagGrade> slagGradeFromFileName(std::string_view name);
 std::optional<StoneType> stoneTypeFromFileName(std::string_view name);
 std::optional<SandType> sandTypeFromFileName(std::string_view name);
 std::optional<Method> methodFromFileName(std::string_view name);
+std::optional<BagRounding> bagRoundingFromFileName(std::string_view name);
 
 // The cement strength grades and the aggregate sizes a design may name.
 std::span<const double> cementGrades();   // 32.5, 42.5, 52.5
 std::span<const double> maxSizes();       // 10, 16, 20, 25, 31.5, 40
 
 // ---- Fields and their checks --------------------------------------------------
+
+inline constexpr double kLeastQuantity = 0.01;
+// Whether a quantity read is 0 or at least kLeastQuantity in size.
+bool isPlausibleQuantity(double value);
 
 // A refused value or a design that cannot be made: `field` is the field id
 // (or the step that failed), `message` the Chinese text to show.
@@ -201,7 +218,9 @@ struct FieldReading {
 };
 // Reads a typed text for a numeric field: blanks around are ignored; a blank
 // text is "none" for an optional field and an error otherwise; letters and
-// values outside the range are errors naming the field and its range.
+// values outside the range are errors naming the field and its range, and so
+// is a value that is not 0 but below kLeastQuantity (no physical quantity is
+// typed that small: 1E-320 is a slip, not a mass).
 FieldReading readField(std::string_view id, std::string_view text);
 
 // Every refused value of the input, in field order; empty when the input can

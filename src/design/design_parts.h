@@ -66,5 +66,8 @@ double roundUp(double value, int decimals);
 // A rounded value as the reports write it: its own digits padded with zeros
 // to `decimals` places ("5" -> "5.0" for 1); never "-0".
 std::string fixedText(double value, int decimals = 0);
+// The same with a typographic minus for a negative value, as formulas write
+// it: "−12.99" (U+2212), never "-12.99".
+std::string signedText(double value, int decimals = 0);
 
 } // namespace quorvane::design

@@ -2,6 +2,7 @@
 
 #include "design_parts.h"
 #include "number_text.h"
+#include "specimen_size.h"
 
 namespace quorvane::design {
 
@@ -166,6 +167,8 @@ std::vector<std::string> correctionLines(const DensityCorrection& c)
     std::vector<std::string> out;
     for (std::size_t i = 0; i < c.steps.size(); ++i)
         out.push_back("  " + std::to_string(i + 1) + ". " + stepLine(c.steps[i]));
+    for (const Check& check : c.checks)
+        out.push_back("  " + checkLine(check));
     out.push_back("  " + std::string(c.corrected ? "校正后" : "") + "配合比（每立方米）：" + massesLine(c.lab));
     out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(c.ratio));
     return out;
@@ -184,9 +187,19 @@ std::vector<std::string> adjustmentLines(const Adjustment& a)
             line += "，坍落度 " + num(*p.slump) + " mm";
         if (p.density)
             line += "，表观密度 " + num(*p.density) + " kg/m³";
-        if (p.cubes)
+        const bool converted = a.sizeFactor != 1;
+        if (p.cubes && converted && p.measuredCubes)
+            line += "，试件强度 " + num((*p.measuredCubes)[0]) + "、" + num((*p.measuredCubes)[1]) + "、"
+                    + num((*p.measuredCubes)[2]) + " MPa，乘以 " + fixedText(a.sizeFactor, 2) + " 换算为 "
+                    + num(statistics::convertedStrength((*p.measuredCubes)[0], a.sizeFactor)) + "、"
+                    + num(statistics::convertedStrength((*p.measuredCubes)[1], a.sizeFactor)) + "、"
+                    + num(statistics::convertedStrength((*p.measuredCubes)[2], a.sizeFactor)) + " MPa（"
+                    + p.cubes->explanation + "）";
+        else if (p.cubes)
             line += "，试件强度 " + num(p.cubes->sorted[0]) + "、" + num(p.cubes->sorted[1]) + "、"
                     + num(p.cubes->sorted[2]) + " MPa（" + p.cubes->explanation + "）";
+        if (p.measuredStrength && converted)
+            line += "，组强度 " + num(*p.measuredStrength) + " MPa × " + fixedText(a.sizeFactor, 2);
         if (p.strength)
             line += "，fcu = " + fixedText(*p.strength, 1) + " MPa";
         out.push_back(line);
@@ -194,6 +207,8 @@ std::vector<std::string> adjustmentLines(const Adjustment& a)
     out.push_back("  计算：");
     for (std::size_t i = 0; i < a.steps.size(); ++i)
         out.push_back("    " + std::to_string(i + 1) + ". " + stepLine(a.steps[i]));
+    for (const Check& check : a.density.checks)
+        out.push_back("  " + checkLine(check));
     out.push_back("  调整后配合比（每立方米）：" + massesLine(a.adjusted));
     out.push_back("  实验室配合比（每立方米）：" + massesLine(a.density.lab));
     out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(a.density.ratio));
@@ -222,8 +237,9 @@ std::vector<std::string> batchingLines(const SiteOutcome& site, bool fromLaborat
     out.push_back("  每盘 " + num(site.mix->batchM3) + " m³：" + massesLine(site.mix->perBatch, 1));
     if (site.mix->bags) {
         const BagBatch& b = *site.mix->bags;
-        out.push_back("  按整袋水泥：每盘 " + std::to_string(b.bags) + " 袋（" + num(b.bags * kCementBagKg)
-                      + " kg），其余材料乘以 " + fixedText(b.factor, 4) + "：" + massesLine(b.perBatch, 1));
+        out.push_back("  按整袋水泥（" + std::string(displayName(b.rounding)) + "）：每盘 " + std::to_string(b.bags)
+                      + " 袋（" + num(b.bags * kCementBagKg) + " kg），其余材料乘以 " + fixedText(b.factor, 4)
+                      + "，每盘方量 " + num(b.batchM3) + " m³：" + massesLine(b.perBatch, 1));
     }
     return out;
 }

@@ -127,7 +127,7 @@ inline constexpr std::array<ChlorideRow, 4> kChlorideByEnvironment = {{
     {"除冰盐等侵蚀性物质的腐蚀环境", {1.00, 0.06, 0.06}},
 }};
 
-// ---- High-strength concrete, C60 and above (JGJ 55-2011 7.5.2) ----------------
+// ---- High-strength concrete, C60 and above (JGJ 55-2011 7.3.2) ----------------
 
 struct HighStrengthRow {
     double gradeFrom;   // inclusive; the row holds up to the next row's start

@@ -4,7 +4,16 @@ namespace quorvane::design {
 
 bool LaterSteps::anyFailed() const
 {
-    return (trial && !trial->ok()) || (adjustment && !adjustment->ok()) || (site && site->failed());
+    const auto densityFailed = [this] {
+        if (!adjustment || !adjustment->ok())
+            return false;
+        for (const Check& c : adjustment->adjustment->density.checks)
+            if (c.state == CheckState::Fail)
+                return true;
+        return false;
+    };
+    return (trial && !trial->ok()) || (adjustment && !adjustment->ok()) || densityFailed()
+           || (site && site->failed());
 }
 
 bool hasTrialStrength(const TrialInput& trial)

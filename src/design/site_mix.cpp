@@ -42,7 +42,7 @@ SiteOutcome siteMix(const Masses& lab, const SiteInput& in)
     SiteOutcome out;
     out.lab = lab;
     out.input = in;
-    out.errors = validateTypedMix(lab);
+    out.errors = validateMixMasses(lab);
     for (FieldError& e : validateSite(in))
         out.errors.push_back(std::move(e));
     if (!out.errors.empty())
@@ -82,17 +82,29 @@ SiteOutcome siteMix(const Masses& lab, const SiteInput& in)
     mix.batchM3 = in.batchM3;
     mix.perBatch = scaled(m, in.batchM3, 1);
     if (in.wholeBags) {
+        // 97.5 kg of cement per batch is 1.95 bags: the nearest whole number is
+        // 2 bags (every mass × 100 / 97.5), down it is 1 bag (× 50 / 97.5).
         const double cement = mix.perBatch.cement;
-        const double bags = roundDown(cement / kCementBagKg, 0);
-        const bool possible = bags >= 1;
-        out.checks.push_back({"whole_bags", "按整袋水泥（每袋 " + num(kCementBagKg) + " kg）",
-                              possible ? "每盘水泥取整袋" : "每盘水泥不足一袋，不能按整袋配料，请增大每盘方量",
-                              "≥ " + num(kCementBagKg) + " kg", num(cement, 1) + " kg",
-                              possible ? CheckState::Pass : CheckState::Fail});
+        const bool down = in.bagsRounding == BagRounding::Down;
+        const double exact = cement / kCementBagKg;
+        const double bags = down ? roundDown(exact, 0) : std::max(1.0, round(exact, 0));
+        const bool possible = bags >= 1 && cement > 0;
+        if (down)
+            out.checks.push_back({"whole_bags", "按整袋水泥（每袋 " + num(kCementBagKg) + " kg）",
+                                  possible ? "每盘水泥取整袋" : "每盘水泥不足一袋，不能按整袋配料，请增大每盘方量",
+                                  "≥ " + num(kCementBagKg) + " kg", num(cement, 1) + " kg",
+                                  possible ? CheckState::Pass : CheckState::Fail});
+        else
+            out.checks.push_back({"whole_bags", "按整袋水泥（每袋 " + num(kCementBagKg) + " kg）",
+                                  "每盘水泥取最接近的整袋数（至少一袋）", "≥ 1 袋",
+                                  num(cement, 1) + " kg → " + num(bags) + " 袋",
+                                  possible ? CheckState::Pass : CheckState::Fail});
         if (possible) {
             BagBatch bag;
             bag.bags = static_cast<int>(bags);
+            bag.rounding = in.bagsRounding;
             bag.factor = round(bags * kCementBagKg / cement, 4);
+            bag.batchM3 = round(in.batchM3 * bag.factor, 3);
             bag.perBatch = scaled(mix.perBatch, bag.factor, 1);
             bag.perBatch.cement = bags * kCementBagKg;
             mix.bags = bag;

@@ -7,8 +7,10 @@
 // cement, mineral admixtures and admixture unchanged; each to 1 kg (the
 // admixture stays to 0.01 kg). Mixing water below zero is a failed check and
 // gives no mix. A batch of V m³ takes every mass × V to 0.1 kg; with whole
-// bags the cement per batch goes down to whole 50 kg bags and every other
-// mass is scaled by the same factor (to 0.0001) to 0.1 kg.
+// bags the cement per batch becomes whole 50 kg bags, the nearest whole
+// number (at least one; halves to even) or down (the mixer is full), and
+// every other mass and the batch volume are scaled by the same factor (to
+// 0.0001): masses to 0.1 kg, the volume to 0.001 m³.
 //
 //   SiteOutcome s = siteMix(labMasses, site);
 //   if (!s.errors.empty()) show(s.errors);          // refused input
@@ -26,7 +28,9 @@ inline constexpr double kCementBagKg = 50;
 
 struct BagBatch {
     int bags = 0;
+    BagRounding rounding = BagRounding::Nearest;
     double factor = 0;        // bags × 50 ÷ cement per batch, to 0.0001
+    double batchM3 = 0;       // the batch volume × factor, to 0.001 m³
     Masses perBatch;          // to 0.1 kg; cement = bags × 50
 };
 

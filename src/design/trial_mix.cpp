@@ -87,7 +87,7 @@ TrialOutcome trialMixes(const DesignResult& r)
             mix.binder = round(water / mix.wb, 0);
             mix.steps.push_back({"binder", "胶凝材料用量（不按最小用量调整）", "mb",
                                  "mb = mw / (W/B) = " + num(water) + " / " + num(mix.wb, 2), mix.binder,
-                                 num(mix.binder) + " kg", "JGJ 55-2011 第 6.1.4 条"});
+                                 num(mix.binder) + " kg", "JGJ 55-2011 第 6.1.5 条"});
             BinderParts parts = splitBinder(in, mix.binder, water);
             if (parts.error) {
                 out.errors.push_back({parts.error->field, which + "：" + parts.error->message});
@@ -109,13 +109,14 @@ TrialOutcome trialMixes(const DesignResult& r)
         mix.perBatch = batchMasses(mix.perM3, sheet.batchLitres);
     }
     sheet.notes.push_back("三个配合比用水量相同；另两个配合比的水胶比较基准配合比分别减少和增加 " + num(sheet.wbStep, 2)
-                          + "，砂率分别减少和增加 " + num(sheet.sandRatioStep) + " %（JGJ 55-2011 第 6.1.4 条）。");
+                          + "，砂率分别减少和增加 " + num(sheet.sandRatioStep) + " %（JGJ 55-2011 第 6.1.5 条"
+                          + (in.grade >= mix::tables::kHighStrengthFrom ? "、第 7.3.3 条" : "") + "）。");
     sheet.notes.push_back("另两个配合比的胶凝材料用量 = 用水量 ÷ 水胶比，未按最小胶凝材料用量调整。");
     if (r.binderRaised)
         sheet.notes.push_back("基准配合比的胶凝材料已取最小用量，其实际水胶比 " + num(r.wbEffective, 2)
                               + " 为中间一组的水胶比。");
     sheet.notes.push_back("试配拌合量 " + num(sheet.batchLitres) + " L（不小于 " + num(least)
-                          + " L，JGJ 55-2011 第 6.1.2 条）。");
+                          + " L，JGJ 55-2011 第 6.1.3 条、表 6.1.3）。");
     out.sheet = std::move(sheet);
     return out;
 }

@@ -9,6 +9,7 @@
 #include "design_window_fixture.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
+#include "site_mix.h"
 
 #include <QChart>
 #include <QCheckBox>
@@ -89,6 +90,8 @@ private slots:
     void chartSavedAsPngAndSvg();
     void trialAndSitePartsRoundTripThroughAFile();
     void everyFieldIsNamed();
+    void groupValuesBesideTheCubes();
+    void wholeBagsAndCaptionsAfterARefusal();
 };
 
 void LaterPagesTest::pagesFillFromTheDesign()
@@ -130,7 +133,7 @@ void LaterPagesTest::typedResultsUpdateTheLineChartAndLaboratoryMix()
     DesignWindow& w = open();
     typeExampleB(w);
     typeResults(w);
-    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = -12.99 + 27.00·(B/W)，r² = 0.9984"));
+    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = −12.99 + 27.00·(B/W)，r² = 0.9984"));
     QVERIFY(text(w, "adjustedWb").startsWith(QStringLiteral("fcu,0 = 38.2 MPa：B/W* = 1.896，W/B* = 0.52")));
     const QStringList adjusted = {"206", "68", "68", "771", "1109", "178", "6.16"};
     const QStringList lab = {"202", "67", "67", "756", "1087", "174", "6.04"};
@@ -155,7 +158,7 @@ void LaterPagesTest::typedResultsUpdateTheLineChartAndLaboratoryMix()
     QCOMPARE(points->at(0), QPointF(2.174, 45.6));
     QVERIFY(names.contains(QStringLiteral("fcu,0＝38.2")));
     QVERIFY(names.contains(QStringLiteral("B/W*＝1.896")));
-    QCOMPARE(chart->title(), QStringLiteral("fcu = -12.99 + 27.00·B/W，r² = 0.9984"));
+    QCOMPARE(chart->title(), QStringLiteral("fcu = −12.99 + 27.00·B/W，r² = 0.9984"));
     QVERIFY(!w.findChild<AdjustmentPage*>()->chartImage().isNull());
 
     // Without the measured density the trial densities give an estimate, marked as one:
@@ -179,7 +182,7 @@ void LaterPagesTest::threeCubesAndARefusedLine()
     QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("三块试件强度应都填写")));
     typeInto(w, "result0.cube1", QStringLiteral("38.0"));
     typeInto(w, "result0.cube2", QStringLiteral("45.6"));
-    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = -12.99 + 27.00·(B/W)，r² = 0.9984"));
+    QCOMPARE(text(w, "strengthLine"), QStringLiteral("强度与胶水比：fcu = −12.99 + 27.00·(B/W)，r² = 0.9984"));
     QCOMPARE(w.trialInput()->results[0].cubes, (std::array<double, 3>{46.5, 38.0, 45.6}));
 
     // A strength that falls with B/W: refused, the chart emptied, no laboratory mix.
@@ -238,7 +241,7 @@ void LaterPagesTest::siteMixOfATypedMix()
     QVERIFY(!field(w, "site.mix.cement")->isEnabled());
     QTest::keyClick(control<QCheckBox>(w, "site.typed_mix"), Qt::Key_Space);
     QVERIFY(field(w, "site.mix.cement")->isEnabled());
-    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("水泥用量应大于零。")));
+    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("水泥用量应不小于 50 kg/m³。")));
     typeInto(w, "site.mix.cement", QStringLiteral("340"));
     typeInto(w, "site.mix.sand", QStringLiteral("627"));
     typeInto(w, "site.mix.stone", QStringLiteral("1208"));
@@ -352,6 +355,94 @@ void LaterPagesTest::everyFieldIsNamed()
     QCOMPARE(accessibleName(field(w, "site.sand_moisture")), QStringLiteral("砂含水率 a（%）(A)"));
     QCOMPARE(labelOf(field(w, "trial.adjusted_density")), QStringLiteral("调整后实测表观密度 ρc,t（kg/m³）(&D)"));
     QCOMPARE(accessibleName(combo(w, "site.batch_unit")), QStringLiteral("每盘方量的单位"));
+}
+
+// The group value beside each row, as the acceptance table shows it:
+//   46.5, 38.0, 45.6: 45.6 − 38.0 = 7.6 > 0.15 × 45.6 = 6.84, the middle one 45.6;
+//   40, 41, 42: the mean 41.0; 30, 40, 50: both extremes 10 > 6, invalid.
+// 100 mm cubes (× 0.95 before the rule): 40, 42, 44 -> 38, 39.9, 41.8, mean 39.9;
+// a group value 40.2 × 0.95 = 38.19 -> 38.2. At C60 the factor must be typed.
+void LaterPagesTest::groupValuesBesideTheCubes()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    showPage(w, "adjustmentPage");
+    const auto cubes = [&](int row, const QStringList& values) {
+        for (int k = 0; k < 3; ++k)
+            typeInto(w, qPrintable(QStringLiteral("result%1.cube%2").arg(row).arg(k)), values[k]);
+    };
+    cubes(0, {QStringLiteral("46.5"), QStringLiteral("38.0"), QStringLiteral("45.6")});
+    cubes(1, {QStringLiteral("40"), QStringLiteral("41"), QStringLiteral("42")});
+    cubes(2, {QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")});
+    QCOMPARE(text(w, "result0.group"), QStringLiteral("45.6 MPa（中间值）"));
+    QCOMPARE(text(w, "result1.group"), QStringLiteral("41.0 MPa（平均值）"));
+    QCOMPARE(text(w, "result2.group"), QStringLiteral("无效"));
+    QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("三块试件强度无效")));
+
+    // The size list and the factor field are labelled and named.
+    QCOMPARE(accessibleName(combo(w, "trial.specimen_mm")), QStringLiteral("试件尺寸"));
+    QCOMPARE(labelOf(field(w, "trial.size_factor")), QStringLiteral("尺寸换算系数(&X)"));
+    QCOMPARE(accessibleName(field(w, "trial.size_factor")), QStringLiteral("尺寸换算系数(X)"));
+
+    chooseItem(w, "trial.specimen_mm", QStringLiteral("100 mm（C60 以下系数 0.95）"));
+    QCOMPARE(w.trialInput()->specimenMm, 100);
+    cubes(1, {QStringLiteral("40"), QStringLiteral("42"), QStringLiteral("44")});
+    QCOMPARE(text(w, "result1.group"), QStringLiteral("39.9 MPa（平均值）"));
+    for (int k = 0; k < 3; ++k)
+        typeInto(w, qPrintable(QStringLiteral("result2.cube%1").arg(k)), QString());
+    typeInto(w, "result2.strength", QStringLiteral("40.2"));
+    QCOMPARE(text(w, "result2.group"), QStringLiteral("38.2 MPa（组强度 × 0.95）"));
+
+    // C60: a size other than 150 mm needs the lab's factor.
+    w.pages()->setCurrentIndex(0);
+    typeInto(w, "grade", QStringLiteral("60"));
+    showPage(w, "adjustmentPage");
+    QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("请填写尺寸换算系数")));
+    typeInto(w, "trial.size_factor", QStringLiteral("0.3"));
+    QVERIFY(text(w, "adjustmentErrors").contains(QStringLiteral("尺寸换算系数应在 0.8～1.2 之间。")));
+    typeInto(w, "trial.size_factor", QStringLiteral("0.97"));
+    QCOMPARE(w.trialInput()->sizeFactor, std::optional<double>(0.97));
+    QVERIFY(!text(w, "adjustmentErrors").contains(QStringLiteral("尺寸换算系数")));
+}
+
+// The typed mix 390 : 650 : 1170 : 190 in a 0.25 m³ batch has 97.5 kg of cement: the nearest
+// whole number is 2 bags (× 100 / 97.5 = 1.0256, 0.25 × 1.0256 = 0.2564 -> 0.256 m³), down 1 bag
+// (× 0.5128, 0.128 m³). A batch refused afterwards leaves no caption with the old volume or bags.
+void LaterPagesTest::wholeBagsAndCaptionsAfterARefusal()
+{
+    DesignWindow& w = open();
+    showPage(w, "siteMixPage");
+    QTest::keyClick(control<QCheckBox>(w, "site.typed_mix"), Qt::Key_Space);
+    typeInto(w, "site.mix.cement", QStringLiteral("390"));
+    typeInto(w, "site.mix.sand", QStringLiteral("650"));
+    typeInto(w, "site.mix.stone", QStringLiteral("1170"));
+    typeInto(w, "site.mix.water", QStringLiteral("190"));
+    typeInto(w, "site.batch", QStringLiteral("0.25"));
+    QVERIFY(!combo(w, "site.bags_rounding")->isEnabled());
+    QTest::keyClick(control<QCheckBox>(w, "site.whole_bags"), Qt::Key_Space);
+    QVERIFY(combo(w, "site.bags_rounding")->isEnabled());
+    QCOMPARE(accessibleName(combo(w, "site.bags_rounding")), QStringLiteral("整袋取法"));
+    QCOMPARE(cell(w, "siteMasses", 2, 0), QStringLiteral("97.5"));
+    QCOMPARE(cell(w, "siteMasses", 3, 0), QStringLiteral("100.0"));
+    QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(3)->text(), QStringLiteral("每盘 2 袋水泥（×1.0256，0.256 m³）"));
+    QTest::keyClick(combo(w, "site.bags_rounding"), Qt::Key_Down);
+    QCOMPARE(w.siteInput()->bagsRounding, quorvane::design::BagRounding::Down);
+    QCOMPARE(cell(w, "siteMasses", 3, 0), QStringLiteral("50.0"));
+    QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(3)->text(), QStringLiteral("每盘 1 袋水泥（×0.5128，0.128 m³）"));
+    QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(2)->text(), QStringLiteral("每盘 0.25 m³"));
+
+    typeInto(w, "site.batch", QStringLiteral("500"));
+    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("每盘方量应在 0.001～20 m³ 之间。")));
+    QCOMPARE(cell(w, "siteMasses", 2, 0), QStringLiteral("—"));
+    QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(2)->text(), QStringLiteral("每盘"));
+    QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(3)->text(), QStringLiteral("每盘（整袋水泥）"));
+
+    // A typed mix that is no concrete is refused, not batched.
+    typeInto(w, "site.batch", QStringLiteral("1"));
+    typeInto(w, "site.mix.cement", QStringLiteral("0.4"));
+    QVERIFY(text(w, "siteErrors").contains(QStringLiteral("水泥用量应不小于 50 kg/m³。")));
+    QCOMPARE(cell(w, "siteMasses", 2, 0), QStringLiteral("—"));
+    QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(3)->text(), QStringLiteral("每盘（整袋水泥）"));
 }
 
 QTEST_MAIN(LaterPagesTest)

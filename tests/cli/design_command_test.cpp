@@ -161,6 +161,15 @@ TEST_F(DesignCommand, RefusedFilesAndInputsExitOneWithTheMessage)
         {"wrong type", R"({"format": "quorvane-mix-design", "version": 1, "slump": "180"})", "slump"},
         {"not JSON", "slump = 180", "JSON"},
         {"out of range", R"({"format": "quorvane-mix-design", "version": 1, "slump": 300})", "坍落度"},
+        {"a key twice", R"({"format": "quorvane-mix-design", "version": 1, "grade":30,"grade":60})",
+         "“grade” 出现了不止一次（第 60 字节）"},
+        {"garbage after NUL", std::string(R"({"format": "quorvane-mix-design", "version": 1})") + std::string("\0xyz", 4),
+         "第 48 字节是 NUL 字节"},
+        // Volume method, W/B 0.2 with 300 kg water: 1500 kg binder at 1000 kg/m³ leave
+        // V = 1 − 1500/1000 − 0 − 0 − 300/1000 − 0.01 × 1 = −0.81 m³ for the aggregates.
+        {"no room for aggregates", R"({"format": "quorvane-mix-design", "version": 1, "method": "volume",
+           "densities": {"cement": 1000}, "overrides": {"wb": 0.2, "water": 300}})",
+         "骨料体积 V = −0.81 m³ 不大于零"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +186,8 @@ TEST_F(DesignCommand, RefusedFilesAndInputsExitOneWithTheMessage)
     }
     const Outcome missing = run({"design", (folder / "none.qvmix").string()});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(contains(missing.err, "none.qvmix")) << missing.err;
+    EXPECT_TRUE(contains(missing.err, "无法读取设计文件：")) << missing.err;
+    EXPECT_TRUE(contains(missing.err, "none.qvmix（No such file or directory（ENOENT））")) << missing.err;
 }
 
 TEST_F(DesignCommand, UsageErrorsExitTwo)

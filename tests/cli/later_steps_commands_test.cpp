@@ -39,7 +39,7 @@ TEST(CorrectCommand, WithinTwoPercentTheMixStands)
     // 2400 with 2448: exactly 2 %, δ = 1.02, not corrected; an admixture as the seventh value.
     const Outcome r = run({"correct", "--mix", "300，0，0，700，1200，200，3.5", "--density", "2448"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.out, "48 kg/m³ ≤ 2 % × 2400 = 48.00 kg/m³，配合比不作校正"));
+    EXPECT_TRUE(contains(r.out, "48 kg/m³ ≤ 2 % × 2400 = 48 kg/m³，配合比不作校正"));
     EXPECT_TRUE(contains(r.out, "外加剂 3.50 kg"));
 }
 
@@ -70,9 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"correct", "--mix", "347,0,0,640,a,193", "--density", "2362"}, ExitUsage, "第 5 项“a”不是数字"},
         Refused{{"correct", "--mix", "347,0,0,640,1233,193", "--density", "x"}, ExitUsage, "--density 应为数字"},
         Refused{{"correct", "--mix", "0,0,0,640,1233,193", "--density", "2362"}, ExitCalculationError,
-                "水泥用量应大于零。"},
+                "水泥用量应不小于 50 kg/m³。"},
+        // Not concrete: a trace of cement, a total of 2066.4 with no cement to speak of, a mass of 1E-320.
+        Refused{{"correct", "--mix", "0.4,0,0,640,1233,193", "--density", "2362"}, ExitCalculationError,
+                "水泥用量应不小于 50 kg/m³。"},
+        Refused{{"correct", "--mix", "100,0,0,640,1233,0", "--density", "2362"}, ExitCalculationError,
+                "水泥、粉煤灰、矿渣粉、砂、石和水的用量之和应在 2000～2800 kg/m³ 之间（现为 1973 kg/m³）。"},
+        Refused{{"correct", "--mix", "347,1e-320,0,640,1233,193", "--density", "2362"}, ExitCalculationError,
+                "粉煤灰用量应为 0 或不小于 0.01 kg/m³（0～5000 kg/m³）。"},
         Refused{{"correct", "--mix", "347,0,0,640,1233,193", "--density", "500"}, ExitCalculationError,
-                "表观密度实测值 ρc,t 应在 1000～5000 kg/m³ 之间。"},
+                "表观密度实测值 ρc,t 应在 2000～2800 kg/m³ 之间。"},
+        Refused{{"correct", "--mix", "347,0,0,640,1233,193", "--density", "2801"}, ExitCalculationError,
+                "表观密度实测值 ρc,t 应在 2000～2800 kg/m³ 之间。"},
+        Refused{{"site", "--mix", "1e-320,0,0,627,1208,189", "--sand-moisture", "3", "--stone-moisture", "1"},
+                ExitCalculationError, "水泥用量应为 0 或不小于 0.01 kg/m³（0～5000 kg/m³）。"},
+        Refused{{"site", "--mix", "340,0,0,627,1208,189", "--sand-moisture", "1e-320", "--stone-moisture", "1"},
+                ExitCalculationError, "砂含水率 a 应为 0 或不小于 0.01（0～20 %）。"},
+        Refused{{"site", "--mix", "340,0,0,627,1208,189", "--sand-moisture", "3", "--stone-moisture", "1",
+                 "--bags=half"},
+                ExitUsage, "--bags 的取整方式应为 nearest（最接近的整袋数）或 down（向下取整）：half"},
         Refused{{"site", "--mix", "340,0,0,627,1208,189", "--sand-moisture", "3"}, ExitUsage,
                 "site 需要 --sand-moisture 和 --stone-moisture"},
         Refused{{"site", "--mix", "340,0,0,627,1208,189", "--sand-moisture", "21", "--stone-moisture", "1"},
@@ -201,6 +217,92 @@ TEST_F(DesignWithTrial, ReportAndRefusedAdjustment)
     const Json j = Json::parse(r.out);
     EXPECT_TRUE(j["adjustment"].contains("errors"));
     EXPECT_EQ(j["site"]["source"], "calculated");
+    // The failed step's message is on the error stream as well, like any other failure.
+    EXPECT_TRUE(contains(r.err, "调整：强度不随胶水比增大而提高")) << r.err;
+    r = run({"design", file.string()});
+    EXPECT_EQ(r.status, ExitCalculationError);
+    EXPECT_TRUE(contains(r.err, "调整：三个试配配合比都应有有效的") || contains(r.err, "调整：强度不随胶水比增大而提高"))
+        << r.err;
+}
+
+// The same results from 100 mm cubes (below C60: factor 0.95 on each specimen before the three-cube rule):
+//   mix 1 cubes 46.5, 38.0, 45.6 -> 44.175, 36.1, 43.32; middle 43.32, 43.32 − 36.1 = 7.22 > 0.15 × 43.32
+//   = 6.498 (the largest differs by 0.855, within): the middle one, 43.32 -> 43.3 MPa;
+//   mix 2 group 40.2 × 0.95 = 38.19 -> 38.2; mix 3 35.1 × 0.95 = 33.345 -> 33.3.
+TEST_F(DesignWithTrial, HundredMillimetreCubesAreConverted)
+{
+    std::string text = kDesignB;
+    text.replace(text.find("\"adjusted_density\""), 0, "\"specimen_mm\": 100, ");
+    write(text);
+    Outcome r = run({"design", file.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["input"]["trial"]["specimen_mm"], 100);
+    EXPECT_EQ(j["adjustment"]["specimen_mm"], 100);
+    EXPECT_EQ(j["adjustment"]["size_factor"], 0.95);
+    EXPECT_EQ(j["adjustment"]["points"][0]["cubes"], Json::parse("[46.5, 38, 45.6]"));
+    EXPECT_EQ(j["adjustment"]["points"][0]["cubes_converted"], Json::parse("[44.175, 36.1, 43.32]"));
+    EXPECT_EQ(j["adjustment"]["points"][0]["strength"], 43.3);
+    EXPECT_EQ(j["adjustment"]["points"][1]["strength_measured"], 40.2);
+    EXPECT_EQ(j["adjustment"]["points"][1]["strength"], 38.2);
+    EXPECT_EQ(j["adjustment"]["points"][2]["strength"], 33.3);
+
+    r = run({"design", file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out, "试件强度 46.5、38、45.6 MPa，乘以 0.95 换算为 44.175、36.1、43.32 MPa"));
+    EXPECT_TRUE(contains(r.out, "组强度 40.2 MPa × 0.95，fcu = 38.2 MPa"));
+    EXPECT_TRUE(contains(r.out, "试件尺寸 100 mm，各试件强度乘以尺寸换算系数 0.95 换算为 150 mm 立方体强度"
+                                "（GB/T 50107-2010 第 4.3.2 条）"));
+
+    // A factor of one's own is for C60 and above only.
+    text = kDesignB;
+    text.replace(text.find("\"adjusted_density\""), 0, "\"specimen_mm\": 100, \"size_factor\": 0.93, ");
+    write(text);
+    r = run({"design", file.string()});
+    EXPECT_EQ(r.status, ExitCalculationError);
+    EXPECT_TRUE(contains(r.err, "C60 以下的尺寸换算系数由标准规定")) << r.err;
+}
+
+// A δ outside 0.90 to 1.10 is a failed check (the rule still applied): 2413 calculated, 2150 measured,
+// δ = 0.891 -> 0.89, |2150 − 2413| = 263 > 48.26: corrected by 0.89.
+TEST(CorrectCommand, DeltaFarFromOneAsksForTheMeasurement)
+{
+    const Outcome r = run({"correct", "--mix", "347,0,0,640,1233,193", "--density", "2150"});
+    EXPECT_EQ(r.status, ExitCalculationError);
+    EXPECT_TRUE(contains(r.out, "【不满足】校正系数 δ 超出常见范围，实测表观密度与计算值相差过大，请核对表观密度的测定和配合比："
+                                "限值 0.90～1.10，设计值 0.89"))
+        << r.out;
+    EXPECT_TRUE(contains(r.out, "各材料用量乘以 δ = 0.89"));
+    EXPECT_TRUE(contains(r.err, "校正系数 δ 超出常见范围"));
+}
+
+// 97.5 kg of cement per batch (390 kg/m³ × 0.25 m³): nearest 2 bags (× 1.0256, 0.256 m³), down 1 bag.
+TEST(SiteCommand, WholeBagsNearestByDefaultOrDown)
+{
+    const struct {
+        std::vector<std::string> bags;
+        int count;
+        double factor;
+        double batch;
+        const char* rounding;
+    } cases[] = {
+        {{"--bags"}, 2, 1.0256, 0.256, "nearest"},
+        {{"--bags=nearest"}, 2, 1.0256, 0.256, "nearest"},
+        {{"--bags=down"}, 1, 0.5128, 0.128, "down"},
+        {{"--bags", "down"}, 1, 0.5128, 0.128, "down"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"site", "--mix", "390,0,0,650,1170,190", "--sand-moisture", "0",
+                                      "--stone-moisture", "0", "--batch", "0.25", "--json"};
+        args.insert(args.end(), c.bags.begin(), c.bags.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << c.bags[0] << r.err;
+        const Json j = Json::parse(r.out);
+        EXPECT_EQ(j["bags"]["count"], c.count) << c.bags[0];
+        EXPECT_EQ(j["bags"]["factor"], c.factor) << c.bags[0];
+        EXPECT_EQ(j["bags"]["batch_m3"], c.batch) << c.bags[0];
+        EXPECT_EQ(j["bags"]["rounding"], c.rounding) << c.bags[0];
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // estimate, the 2 % edge, δ, and the refusals.
 
 #include "adjustment.h"
+#include "design_report.h"
 #include "design_test_support.h"
 #include "trial_mix.h"
 
@@ -113,7 +114,10 @@ TEST(Adjustment, WorkedByHand)
 
     const Step* line = stepOf(a, "strength_line");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->valueText, "fcu = -12.99 + 27.00·(B/W)，r² = 0.9984");
+    // One "fcu =" and one kind of minus in the report line.
+    EXPECT_EQ(line->valueText, "−12.99 + 27.00·(B/W)，r² = 0.9984");
+    EXPECT_EQ(stepLine(*line), "强度与胶水比的关系（最小二乘法）：各组 (B/W, fcu)：(2.174, 45.6)、(1.961, 40.2)、(1.786, 35.1)，"
+                               "fcu = a + b·(B/W) = −12.99 + 27.00·(B/W)，r² = 0.9984（JGJ 55-2011 第 6.2.1 条）");
     const Step* bw = stepOf(a, "bw");
     ASSERT_NE(bw, nullptr);
     EXPECT_EQ(bw->formula, "B/W* = (fcu,0 − a) / b = (38.2 − (−12.99)) / 27.00");
@@ -150,6 +154,57 @@ TEST(Adjustment, ThreeCubesGiveTheGroupStrength)
 // Strengths 10 MPa lower (35.6, 30.2, 25.1): a = −22.99; B/W* = 61.19 / 27.00 =
 // 2.26630 -> 2.267; 1 / 2.267 = 0.44111 -> 0.44, below 0.46: extrapolated, and the
 // sand ratio is the nearest end's, 40 %.
+// The size of the cubes: each specimen times the factor before the three-cube rule.
+//   200 mm below C60, factor 1.05: cubes 40.0, 41.0, 42.0 -> 42.0, 43.05, 44.1, mean 43.05 -> 43.0
+//   (half to even on the 0.1), groups 40.2 × 1.05 = 42.21 -> 42.2 and 35.1 × 1.05 = 36.855 -> 36.9.
+//   C60 with 100 mm cubes: the factor must come from the lab; typed 0.97 it is used and named so.
+TEST(Adjustment, SpecimenSizeFactor)
+{
+    DesignInput in = designB({0, 40.2, 35.1});
+    in.trial->results[0].strength.reset();
+    in.trial->results[0].cubes = std::array<double, 3>{40.0, 41.0, 42.0};
+    in.trial->specimenMm = 200;
+    AdjustmentOutcome out = adjusted(in);
+    ASSERT_TRUE(out.ok()) << out.errors[0].message;
+    const Adjustment& a = *out.adjustment;
+    EXPECT_DOUBLE_EQ(a.sizeFactor, 1.05);
+    EXPECT_DOUBLE_EQ(*a.points[0].strength, 43.0);
+    EXPECT_DOUBLE_EQ(a.points[0].cubes->sorted[1], 43.05);
+    EXPECT_DOUBLE_EQ(*a.points[1].strength, 42.2);
+    EXPECT_DOUBLE_EQ(*a.points[1].measuredStrength, 40.2);
+    EXPECT_DOUBLE_EQ(*a.points[2].strength, 36.9);
+    EXPECT_EQ(a.notes.front(), "试件尺寸 200 mm，各试件强度乘以尺寸换算系数 1.05 换算为 150 mm 立方体强度"
+                               "（GB/T 50107-2010 第 4.3.2 条）。");
+
+    // 150 mm cubes change nothing, and say nothing.
+    in.trial->specimenMm = 150;
+    out = adjusted(in);
+    ASSERT_TRUE(out.ok());
+    EXPECT_DOUBLE_EQ(*out.adjustment->points[0].strength, 41.0);
+    EXPECT_DOUBLE_EQ(*out.adjustment->points[1].strength, 40.2);
+    EXPECT_EQ(out.adjustment->notes.front().find("试件尺寸"), std::string::npos);
+
+    in.grade = 60;
+    in.trial->specimenMm = 100;
+    out = adjusted(in);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.errors[0].field, "trial.specimen_mm");
+    EXPECT_EQ(out.errors[0].message, "C60 及以上采用非标准尺寸试件时，尺寸换算系数应由试验确定，请填写尺寸换算系数。");
+    in.trial->sizeFactor = 0.97;
+    const DesignResult r = designed(in);
+    const TrialOutcome t = trialMixes(r);
+    ASSERT_TRUE(t.ok());
+    out = adjustMix(r, *t.sheet);
+    if (out.ok()) {
+        EXPECT_TRUE(out.adjustment->sizeFactorTyped);
+        EXPECT_NE(out.adjustment->notes.front().find("0.97（试验确定）"), std::string::npos);
+    } else {
+        // The C60 strengths of design (b) need not give a line; the factor itself was taken.
+        EXPECT_NE(out.errors[0].field, "trial.size_factor");
+        EXPECT_NE(out.errors[0].field, "trial.specimen_mm");
+    }
+}
+
 TEST(Adjustment, ClassMaximumAndExtrapolation)
 {
     AdjustmentOutcome out = adjusted(designB({55.6, 50.2, 45.1}));

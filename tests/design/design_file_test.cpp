@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,6 +63,75 @@ TEST(DesignFile, WritingThenReadingGivesTheSameInput)
         EXPECT_EQ(*back.input, in);
         EXPECT_EQ(text.back(), '\n');
     }
+}
+
+// The later steps' keys too: 200 mm cubes with a typed factor at C60, bags rounded down.
+TEST(DesignFile, TrialSpecimenAndBagRoundingGoAndComeBack)
+{
+    DesignInput in = designB();
+    in.grade = 60;
+    in.trial = TrialInput{};
+    in.trial->specimenMm = 200;
+    in.trial->sizeFactor = 1.03;
+    in.site = SiteInput{};
+    in.site->wholeBags = true;
+    in.site->bagsRounding = BagRounding::Down;
+    const std::string text = writeDesignJson(in);
+    EXPECT_NE(text.find("\"specimen_mm\": 200"), std::string::npos);
+    EXPECT_NE(text.find("\"size_factor\": 1.03"), std::string::npos);
+    EXPECT_NE(text.find("\"bags_rounding\": \"down\""), std::string::npos);
+    const DesignFileReading back = readDesignJson(text);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(*back.input, in);
+
+    // A file written before these keys: 150 mm cubes, no typed factor, the nearest whole bags.
+    const DesignFileReading old = readDesignJson(
+        R"({"format": "quorvane-mix-design", "version": 1, "trial": {"results": [{}, {}, {}]},
+            "site": {"whole_bags": true}})");
+    ASSERT_TRUE(old.ok()) << old.error;
+    EXPECT_EQ(old.input->trial->specimenMm, 150);
+    EXPECT_FALSE(old.input->trial->sizeFactor);
+    EXPECT_EQ(old.input->site->bagsRounding, BagRounding::Nearest);
+}
+
+// What the JSON parser alone would let pass, each refused with the key and the byte.
+TEST(DesignFile, IsReadStrictly)
+{
+    const std::string templ = writeDesignJson(DesignInput{});
+    const std::string head = R"({"format": "quorvane-mix-design", "version": 1, )";
+    const std::string longText(10 * 1024 * 1024, 'x');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"NUL and garbage after the template", templ + std::string("\0garbage", 8),
+         "设计文件第 " + std::to_string(templ.size() + 1)
+             + " 字节是 NUL 字节：设计文件是 UTF-8 JSON 文本，不能有 NUL 字节或 JSON 对象之后多余的内容。"},
+        {"text after the object", templ + "x", "设计文件不是有效的 UTF-8 JSON 文本（第 " + std::to_string(templ.size() + 1)
+                                                    + " 字节附近）。"},
+        // `head` is 48 bytes; `"grade":30,` 11 more: the second "grade" starts at byte 60.
+        {"a key twice", head + R"("grade":30,"grade":60})",
+         "设计文件中的键 “grade” 出现了不止一次（第 60 字节），每个键只能写一次。"},
+        // 48 + `"cement": {` 11 + `"fce": 40, ` 11: "f\u0063e" (fce) at byte 71.
+        {"a nested key twice, one escaped", head + R"("cement": {"fce": 40, "f\u0063e": 50}})",
+         "设计文件中的键 “cement.fce” 出现了不止一次（第 71 字节），每个键只能写一次。"},
+        // 48 + `"grade": ` 9: the number at byte 58.
+        {"a number beyond the double range", head + R"("grade": 1e999})",
+         "设计文件第 58 字节的数 “1e999” 超出可用的范围（键 “grade”）。"},
+        {"a version beyond 64 bits signed", R"({"format": "quorvane-mix-design", "version": 18446744073709551615})",
+         "设计文件的版本 18446744073709551615 比本程序新，本程序只能读取版本 1。"},
+        {"a 10 MB value", head + R"("sand": ")" + longText + "\"}",
+         "设计文件中 “sand” 的值 “" + std::string(40, 'x') + "…” 不可用，应为 细砂、中砂 或 粗砂。"},
+        {"a 10 MB key", head + "\"" + longText + "\": 1}", "设计文件中有不认识的键 “" + std::string(40, 'x') + "…”。"},
+    };
+    for (const auto& c : cases) {
+        const DesignFileReading r = readDesignJson(c.text);
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.error, c.message) << c.what;
+    }
+    // The same key in two objects is no repeat.
+    EXPECT_TRUE(readDesignJson(head + R"("cement": {"grade": 42.5}, "stone": {"type": "碎石"}, "grade": 30})").ok());
 }
 
 TEST(DesignFile, WritesChineseValuesAsUtf8Text)
@@ -227,7 +298,16 @@ TEST_F(DesignFileOnDisk, AMissingFileIsNamed)
     const DesignFileReading r = readDesignFile(dir_ / "none.qvmix");
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("none.qvmix"), std::string::npos);
-    EXPECT_FALSE(readDesignFile(dir_).ok());
+    EXPECT_NE(r.error.find("（No such file or directory（ENOENT））"), std::string::npos) << r.error;
+    // A folder is no design file, and neither is a named pipe (refused before a byte is read, without waiting).
+    const DesignFileReading folder = readDesignFile(dir_);
+    EXPECT_FALSE(folder.ok());
+    EXPECT_NE(folder.error.find("不是普通文件（是文件夹）"), std::string::npos) << folder.error;
+    const auto pipe = dir_ / "pipe.qvmix";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const DesignFileReading fifo = readDesignFile(pipe);
+    EXPECT_FALSE(fifo.ok());
+    EXPECT_NE(fifo.error.find("不是普通文件（是管道）"), std::string::npos) << fifo.error;
 }
 
 TEST(ResultJson, HasTheDocumentedKeysInOrder)

@@ -180,5 +180,44 @@ TEST(DesignInput, EveryNumberFieldIsKnownByItsId)
     }
 }
 
+// No physical quantity is typed as 1E-320: a number that is not 0 but below
+// 0.01 is refused as it is read, in the window's fields and in a design file's
+// trial and site parts alike; 0 and 0.01 stand.
+TEST(DesignInput, TinyQuantitiesAreRefused)
+{
+    const struct {
+        const char* id;
+        const char* text;
+        const char* message;   // empty: accepted
+    } cases[] = {
+        {"fly_ash.percent", "1e-320", "粉煤灰掺量 βf 应为 0 或不小于 0.01（0～90 %）。"},
+        {"fly_ash.percent", "0.009", "粉煤灰掺量 βf 应为 0 或不小于 0.01（0～90 %）。"},
+        {"fly_ash.percent", "0", ""},
+        {"fly_ash.percent", "0.01", ""},
+        {"site.sand_moisture", "5E-324", "砂含水率 a 应为 0 或不小于 0.01（0～20 %）。"},
+        {"trial.results.slump", "0.001", "实测坍落度应为 0 或不小于 0.01（0～300 mm）。"},
+        {"trial.results.density", "1999", "实测表观密度 ρc,t 应在 2000～2800 kg/m³ 之间。"},
+        {"trial.results.density", "2800", ""},
+    };
+    for (const auto& c : cases) {
+        const FieldReading r = readField(c.id, c.text);
+        if (*c.message == '\0') {
+            EXPECT_FALSE(r.error) << c.id << " " << c.text;
+            continue;
+        }
+        ASSERT_TRUE(r.error) << c.id << " " << c.text;
+        EXPECT_EQ(r.error->message, c.message);
+    }
+    SiteInput site;
+    site.stoneMoisture = 1e-320;
+    const std::vector<FieldError> errors = validateSite(site);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field, "site.stone_moisture");
+    TrialInput trial;
+    trial.specimenMm = 120;
+    ASSERT_EQ(validateTrial(trial).size(), 1u);
+    EXPECT_EQ(validateTrial(trial)[0].message, "试件尺寸应为 100、150 或 200 mm。");
+}
+
 } // namespace
 } // namespace quorvane::design

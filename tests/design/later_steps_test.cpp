@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 //   admixture water 6.04 × 60 % = 3.624 -> 3.62
 //   mw′ = 174 − 30.24 − 16.305 − 3.62 = 123.835 -> 124
 //   0.5 m³: 101.0, 33.5, 33.5, 393.0, 551.5 (1103 × 0.5 = 551.5), 62.0, 3.02 -> 3.0
-//   whole bags: 101.0 / 50 -> 2 bags = 100 kg, factor 100 / 101 = 0.990099 -> 0.9901
+//   whole bags: 101.0 / 50 = 2.02 -> 2 bags = 100 kg (nearest and down alike), factor 100 / 101
+//   = 0.990099 -> 0.9901, batch 0.5 × 0.9901 = 0.49505 -> 0.495 m³
 TEST(LaterSteps, TheSiteCorrectsTheLaboratoryMix)
 {
     const DesignResult r = designed(withTrialAndSite());
@@ -166,7 +167,7 @@ TEST(LaterSteps, TheSiteCorrectsTheLaboratoryMix)
     EXPECT_TRUE(hasLine(lines, "实验室配合比（每立方米）：水泥 202 kg，粉煤灰 67 kg，矿渣粉 67 kg，砂 756 kg，石 1087 kg，水 174 kg，外加剂 6.04 kg"));
     EXPECT_TRUE(hasLine(lines, "δ = ρc,t / ρc,c = 2350 / 2400 = 0.98"));
     EXPECT_TRUE(hasLine(lines, "施工配合比与配料单"));
-    EXPECT_TRUE(hasLine(lines, "按整袋水泥：每盘 2 袋（100 kg），其余材料乘以 0.9901"));
+    EXPECT_TRUE(hasLine(lines, "按整袋水泥（最接近的整袋数）：每盘 2 袋（100 kg），其余材料乘以 0.9901，每盘方量 0.495 m³"));
 }
 
 // No trial strength yet: the sheet, no adjustment, and the site corrects the calculated mix.

@@ -26,9 +26,11 @@ void expectMasses(const Masses& m, const Masses& e)
     EXPECT_DOUBLE_EQ(m.admixture, e.admixture);
 }
 
-SiteInput site(double a, double b, std::optional<double> solids = {}, double batch = 1, bool bags = false)
+SiteInput site(double a, double b, std::optional<double> solids = {}, double batch = 1, bool bags = false,
+               BagRounding rounding = BagRounding::Nearest)
 {
     SiteInput s;
+    s.bagsRounding = rounding;
     s.sandMoisture = a;
     s.stoneMoisture = b;
     s.admixtureSolids = solids;
@@ -118,12 +120,56 @@ TEST(SiteMixRules, WholeBags)
     EXPECT_DOUBLE_EQ(out.mix->bags->factor, 1);
     expectMasses(out.mix->bags->perBatch, mass(150, 0, 0, 350, 600, 100));
 
-    out = siteMix(mass(340, 0, 0, 627, 1208, 189), site(3, 1, {}, 0.1, true));
+    // Down to whole bags, 34 kg of cement is not one bag: a failed check.
+    out = siteMix(mass(340, 0, 0, 627, 1208, 189), site(3, 1, {}, 0.1, true, BagRounding::Down));
     ASSERT_TRUE(out.mix);
     EXPECT_FALSE(out.mix->bags);
     EXPECT_TRUE(out.failed());
     EXPECT_EQ(out.checks.back().id, "whole_bags");
     EXPECT_EQ(out.checks.back().state, CheckState::Fail);
+
+    // The nearest whole number is at least one bag: 34 kg -> 1 bag, × 50 / 34 = 1.470588 -> 1.4706,
+    // the batch 0.1 m³ × 1.4706 = 0.14706 -> 0.147 m³.
+    out = siteMix(mass(340, 0, 0, 627, 1208, 189), site(3, 1, {}, 0.1, true));
+    ASSERT_TRUE(out.mix && out.mix->bags);
+    EXPECT_FALSE(out.failed());
+    EXPECT_EQ(out.mix->bags->bags, 1);
+    EXPECT_DOUBLE_EQ(out.mix->bags->factor, 1.4706);
+    EXPECT_DOUBLE_EQ(out.mix->bags->batchM3, 0.147);
+}
+
+// 97.5 kg of cement per batch, worked by hand: mix 390, 0, 0, 650, 1170, 190 per m³, dry aggregates,
+// batch 0.25 m³ -> cement 390 × 0.25 = 97.5 kg, sand 162.5, stone 292.5, water 47.5 kg.
+//   nearest: 97.5 / 50 = 1.95 -> 2 bags = 100 kg; factor 100 / 97.5 = 1.025641 -> 1.0256;
+//            sand 162.5 × 1.0256 = 166.66 -> 166.7, stone 292.5 × 1.0256 = 299.988 -> 300.0,
+//            water 47.5 × 1.0256 = 48.716 -> 48.7; batch 0.25 × 1.0256 = 0.2564 -> 0.256 m³.
+//   down:    1 bag = 50 kg; factor 50 / 97.5 = 0.512821 -> 0.5128; sand 162.5 × 0.5128 = 83.33 -> 83.3,
+//            stone 292.5 × 0.5128 = 149.994 -> 150.0, water 47.5 × 0.5128 = 24.358 -> 24.4;
+//            batch 0.25 × 0.5128 = 0.1282 -> 0.128 m³ (half the batch: what "nearest" is for).
+TEST(SiteMixRules, WholeBagsNearestOrDown)
+{
+    const struct {
+        BagRounding rounding;
+        int bags;
+        double factor;
+        double batch;
+        Masses perBatch;
+    } cases[] = {
+        {BagRounding::Nearest, 2, 1.0256, 0.256, mass(100, 0, 0, 166.7, 300.0, 48.7)},
+        {BagRounding::Down, 1, 0.5128, 0.128, mass(50, 0, 0, 83.3, 150.0, 24.4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(fileName(c.rounding)));
+        const SiteOutcome out = siteMix(mass(390, 0, 0, 650, 1170, 190), site(0, 0, {}, 0.25, true, c.rounding));
+        ASSERT_TRUE(out.mix && out.mix->bags);
+        EXPECT_FALSE(out.failed());
+        EXPECT_DOUBLE_EQ(out.mix->perBatch.cement, 97.5);
+        EXPECT_EQ(out.mix->bags->bags, c.bags);
+        EXPECT_EQ(out.mix->bags->rounding, c.rounding);
+        EXPECT_DOUBLE_EQ(out.mix->bags->factor, c.factor);
+        EXPECT_DOUBLE_EQ(out.mix->bags->batchM3, c.batch);
+        expectMasses(out.mix->bags->perBatch, c.perBatch);
+    }
 }
 
 struct RefusedSite {

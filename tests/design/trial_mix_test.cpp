@@ -255,3 +255,49 @@ TEST(DirectedRounding, OnTheFifteenDigitForm)
 
 } // namespace
 } // namespace quorvane::design
+
+namespace quorvane::design {
+namespace {
+
+// The clauses the trial sheet and the high-strength checks cite (JGJ 55-2011):
+// the batch 6.1.3 (Table 6.1.3), the three mixes 6.1.5 (and 7.3.3 with its
+// ± 0.02 from C60), high-strength concrete 7.3.2 (Table 7.3.2), never 7.5
+// (mass concrete) nor 6.1.2 or 6.1.4.
+TEST(TrialClauses, AreTheStandardsOwn)
+{
+    const struct {
+        double grade;
+        const char* threeMixes;
+    } cases[] = {
+        {30, "（JGJ 55-2011 第 6.1.5 条）。"},
+        {60, "（JGJ 55-2011 第 6.1.5 条、第 7.3.3 条）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grade);
+        DesignInput in;
+        in.grade = c.grade;
+        in.admixture = {25, 1.5};
+        in.trial = TrialInput{};
+        const DesignResult r = test::designed(in);
+        const TrialOutcome t = trialMixes(r);
+        ASSERT_TRUE(t.ok());
+        std::string notes;
+        for (const std::string& note : t.sheet->notes)
+            notes += note + "\n";
+        EXPECT_NE(notes.find(c.threeMixes), std::string::npos) << notes;
+        EXPECT_NE(notes.find("L，JGJ 55-2011 第 6.1.3 条、表 6.1.3）。"), std::string::npos) << notes;
+        EXPECT_EQ(t.sheet->mixes[0].steps.front().clause, "JGJ 55-2011 第 6.1.5 条");
+        for (const char* wrong : {"6.1.2", "6.1.4", "7.5"})
+            EXPECT_EQ(notes.find(wrong), std::string::npos) << wrong;
+        if (c.grade >= 60) {
+            for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio", "hs_cement"}) {
+                const Check* check = r.check(id);
+                ASSERT_NE(check, nullptr) << id;
+                EXPECT_EQ(check->clause, "JGJ 55-2011 第 7.3.2 条、表 7.3.2") << id;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace quorvane::design
