@@ -114,6 +114,30 @@ TEST(CommandLine, AsLoadedShowsTheOpenedWindow)
         EXPECT_TRUE(contains(r.out, line)) << line;
 }
 
+// The window as it opens (C15, σ 4.0, fb 27.3, αa 0.53, αb 0.20, Mwo 210) with
+// 20 % fly ash of density 100: fcu,o = 15 + 1.645 × 4 = 21.58, W/B =
+// 0.53 × 27.3 / (21.58 + 0.53 × 0.20 × 27.3) = 0.5912 → 0.59, Mbo = 210 / 0.59
+// = 355.93, Mf = 71.19, Mco = 284.74; V = 1 − 284.74/2900 − 71.19/100 − 0 −
+// 210/1000 − 0.01 = −0.0301 → 0 to one decimal: no room for sand and stone.
+// Today's program printed sand 0, stone 0 and a density of 566 kg/m3.
+TEST(CommandLine, VolumeWithNoRoomForAggregatesFails)
+{
+    const std::string box = "计算出的砂石体积 V＝1－Mco／ρc－Mfo／ρf－Mko／ρk－Mwo／ρw－0.01α＝-0.0301（m3），"
+                            "取一位小数为 0，不是正数：没有留给砂和石子的体积，配合比不成立。"
+                            "请检查填写的密度、含气量、用水量和掺量。";
+    const Outcome text = run({"volume", "--flyash", "20", "--rho-flyash", "100"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "错误提示：" + box + "\n");
+    EXPECT_TRUE(contains(text.out, "　　　水泥用量 Mco＝Mbo－Mfo－Mko＝284.74（kg）"));
+    EXPECT_FALSE(contains(text.out, "砂用量"));
+    EXPECT_FALSE(contains(text.out, "材料用量kg"));
+
+    const Outcome json = run({"volume", "--flyash", "20", "--rho-flyash", "100", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.json()["error"], (Json{{"code", 380}, {"message", box}}));
+    EXPECT_EQ(json.json()["fields"]["Text24"], "");
+}
+
 TEST(CommandLine, ReportsCalculationErrorsWithTheirBoxText)
 {
     const Outcome r = run({"volume", "--wb", "", "--water", "180", "--sand-ratio", "35", "--json"});
