@@ -593,6 +593,10 @@ void DesignWindowTest::listsAnnounceTheirChoiceAndItems()
     exposure->setCurrentIndex(1);
     QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("一"));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("环境类别"));
+    // A choice made through the interface is a choice: 二a allows W/B 0.55.
+    iface->setText(QAccessible::Value, QStringLiteral("二a"));
+    QCOMPARE(exposure->currentText(), QStringLiteral("二a"));
+    QVERIFY(checkRow(w, "max_wb").value(2).contains(QStringLiteral("0.55")));
 
     // The drop-down opened and closed through the accessible action.
     QVERIFY(iface->state().collapsed);
