@@ -24,6 +24,7 @@ targets=(
   "text_codec 2048 -"
   "mix_form 512 -"
   "cli 512 cli.dict"
+  "design_file 4096 design_file.dict"
 )
 
 if ! grep -qs '^QUORVANE_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then

@@ -6,6 +6,7 @@
 #include "design_report.h"
 #include "dialogs.h"
 #include "document_report_writer.h"
+#include "accessible_windows.h"
 #include "full_width_input.h"
 #include "labelled_lists.h"
 #include "number_text.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -250,6 +253,7 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
     , documents_(documents)
 {
     announceListsByTheirNames();   // before the first list is made
+    announceAsWindow(this);
     setObjectName(QStringLiteral("DesignWindow"));
     setWindowTitle(kWindowTitle);
     setFont(songTi(11));
@@ -266,7 +270,9 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
     save->setObjectName(QStringLiteral("saveDesign"));
     writeReport_ = new QPushButton(QStringLiteral("写入报告(&R)"), this);
     writeReport_->setObjectName(QStringLiteral("writeReport"));
-    auto* close = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    writeReport_->setToolTip(QStringLiteral("从任何一页都写入整个设计：计算配合比，以及已有数据的试配、调整和施工配合比"));
+    // X, not C: the 调整 page has 复制图表(&C).
+    auto* close = new QPushButton(QStringLiteral("关闭(&X)"), this);
     close->setObjectName(QStringLiteral("close"));
     for (QPushButton* b : {open, save, writeReport_, close})
         b->setAutoDefault(false);
@@ -334,8 +340,15 @@ QLineEdit* DesignWindow::addNumber(QGridLayout* grid, int row, const char* id, c
     }
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
-    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-        foldToAsciiNumber(edit);
+    // Any change of the text but the window's own filling recomputes: typing,
+    // pasting, and text set by assistive technology alike.
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+        if (loading_)
+            return;
+        {
+            const QSignalBlocker quiet(edit);
+            foldToAsciiNumber(edit);
+        }
         recompute();
     });
     numbers_.push_back({id, edit, label});
@@ -425,6 +438,15 @@ QWidget* DesignWindow::makeDesignPage()
                            "overrides.gamma_f", "overrides.gamma_s"})
         addNumber(own, row++, id);
     column->addStretch(1);
+
+    // Alt and a letter reach each group's first field (the page's other
+    // letters: Y, P, M, K; the window's: O, S, R, X).
+    for (const auto& [input, letter] : {std::pair<QWidget*, char>{inputs_.value(QStringLiteral("grade")), 'G'},
+                                        {cementType_, 'C'},
+                                        {inputs_.value(QStringLiteral("admixture.water_reduction")), 'A'},
+                                        {method_, 'F'},
+                                        {inputs_.value(QStringLiteral("overrides.fb")), 'B'}})
+        giveMnemonic(input, letter);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("inputs"));
@@ -749,10 +771,35 @@ void DesignWindow::writeReport()
 {
     if (!outcome_.result)
         return;
+    // The whole design, as `quorvane-mix design FILE` prints it: the
+    // calculated mix, then the trial sheet, the adjustment and the batching
+    // sheet for the parts that have data, whichever page is shown.
     DocumentReportWriter writer(documents_);
     for (const std::string& line : reportLines(*outcome_.result))
         writer.putText(line, true);
+    for (const std::string& line : laterStepLines(laterSteps(*outcome_.result)))
+        writer.putText(line, true);
     writer.finish();
+}
+
+void DesignWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window as 返回 closes the classic ones; an open
+    // drop-down list or a cell being edited takes its Escape first.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The label whose buddy is `input` gets "(&L)"; the input keeps the label
+// without it as its accessible name.
+void DesignWindow::giveMnemonic(QWidget* input, char letter)
+{
+    for (QLabel* label : input->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == input)
+            label->setText(label->text() + QStringLiteral("(&") + QLatin1Char(letter) + QLatin1Char(')'));
 }
 
 void DesignWindow::saveDesign()

@@ -98,6 +98,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct NumberInput {
@@ -111,6 +112,7 @@ private:
     QComboBox* addList(QGridLayout* grid, int row, const char* id, const QString& label,
                        const QStringList& items);
 
+    void giveMnemonic(QWidget* input, char letter);
     void fillFields(const design::DesignInput& input);
     // Reads every field; the errors of the fields that cannot be read.
     design::DesignInput readFields(std::vector<design::FieldError>& errors) const;

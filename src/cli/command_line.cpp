@@ -3,6 +3,7 @@
 // errors into exit status 2.
 
 #include "commands.h"
+#include "file_reader.h"
 #include "subcommands.h"
 #include "utf8.h"
 
@@ -22,6 +23,7 @@ const char* const kCommonHelp = R"(通用选项：
   --version             显示版本
   --                    其后的参数都不作为选项，例如 quorvane-mix eval -- -5
   选项的值可以写在下一个参数里，也可以写成 --选项=值。
+  每个选项只能给一次；开关（--json 等）不带值。
 
 退出码：0 成功，1 计算报告了错误，2 用法错误。
 )";
@@ -84,14 +86,94 @@ std::vector<std::string> withEmptyValuesSplit(const std::vector<std::string>& ar
     return out;
 }
 
-std::string translate(const CLI::ParseError& error)
+// The option a CLI11 message is about: the first word that starts with "-"
+// ("--wb: 1 required TEXT missing", "Could not convert: --json = abc").
+std::string optionNamed(const std::string& what)
+{
+    const std::size_t start = what.find('-');
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = what.find_first_of(" :=,", start);
+    return files::shortenedForMessage(what.substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+} // namespace
+
+// Every message CLI11 can give while reading arguments, in the program's words.
+// Its own English text is never shown.
+std::string usageMessage(const CLI::ParseError& error)
 {
     const std::string what = error.what();
+    const std::string name = optionNamed(what);
+    const std::string option = name.empty() ? std::string("一个选项") : "选项 " + name;
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        if (what.find("At Most") != std::string::npos)
+            return option + " 给了不止一次，只能给一次";
+        if (what.find("flag") != std::string::npos)
+            return option + " 是开关，不带值";
         // "--wb: 1 required TEXT missing"
-        return "选项 " + what.substr(0, what.find(':')) + " 需要一个值";
+        return option + " 需要一个值";
     }
-    return "无法读取命令行：" + what;
+    if (dynamic_cast<const CLI::ConversionError*>(&error))
+        return option + " 的值无法读取";
+    if (dynamic_cast<const CLI::ValidationError*>(&error))
+        return option + " 的值不在允许的范围内";
+    if (dynamic_cast<const CLI::RequiredError*>(&error))
+        return name.empty() ? "缺少必需的命令或选项（--help 查看用法）" : "缺少必需的" + option;
+    if (dynamic_cast<const CLI::RequiresError*>(&error))
+        return option + " 需要与另一个选项同用（--help 查看用法）";
+    if (dynamic_cast<const CLI::ExcludesError*>(&error))
+        return option + " 不能与另一个选项同用（--help 查看用法）";
+    if (dynamic_cast<const CLI::ExtrasError*>(&error))
+        return "多余的参数（--help 查看用法）";
+    return "无法读取命令行参数（--help 查看用法）";
+}
+
+namespace {
+
+// A value written to an option that takes none ("--json=0") would be read by
+// CLI11 as true or false, or refused in English; here it is a usage error.
+// `apps` maps each subcommand's name to its parser.
+void refuseValuesOfFlags(const std::vector<std::string>& args, const CLI::App& program,
+                         const std::vector<std::pair<std::string, const CLI::App*>>& apps)
+{
+    const CLI::App* current = &program;
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            return;
+        if (current == &program && !arg.empty() && arg[0] != '-') {
+            const auto it = std::find_if(apps.begin(), apps.end(), [&](const auto& e) { return e.first == arg; });
+            if (it == apps.end())
+                return;   // an unknown command, said later
+            current = it->second;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) != 0 || equals == std::string::npos)
+            continue;
+        const std::string name = arg.substr(0, equals);
+        for (const CLI::Option* opt : current->get_options())
+            if (opt->nonpositional() && opt->check_lname(name.substr(2)) && opt->get_expected_max() == 0)
+                throw UsageError{"选项 " + name + " 是开关，不带值：只写 " + name + "（收到“"
+                                 + files::shortenedForMessage(arg) + "”）"};
+    }
+}
+
+// Every option may be given once: a second value is a mistake, not a change
+// of mind, so it is a usage error naming the option.
+void prepareSingleUse(CLI::App& app)
+{
+    for (CLI::Option* opt : app.get_options())
+        if (opt->nonpositional() && opt->get_expected_max() <= 1)
+            opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void refuseRepeated(const CLI::App& app)
+{
+    for (const CLI::Option* opt : app.get_options())
+        if (opt->nonpositional() && opt->count() > 1 && opt->get_name() != "--help")
+            throw UsageError{"选项 " + opt->get_name() + " 给了 " + std::to_string(opt->count())
+                             + " 次，只能给一次"};
 }
 
 } // namespace
@@ -126,18 +208,27 @@ int runCommandLine(const std::vector<std::string>& rawArgs, std::ostream& out, s
             app->add_flag("-h,--help", entries.back().help);
         }
 
-        // CLI11 reads the arguments from the back of a reversed vector.
+        std::vector<std::pair<std::string, const CLI::App*>> apps;
+        prepareSingleUse(program);
+        for (const Entry& e : entries) {
+            prepareSingleUse(*e.app);
+            apps.emplace_back(e.command->name, e.app);
+        }
         std::vector<std::string> args = withEmptyValuesSplit(rawArgs);
+        refuseValuesOfFlags(args, program, apps);
+        // CLI11 reads the arguments from the back of a reversed vector.
         std::reverse(args.begin(), args.end());
         try {
             program.parse(args);
         } catch (const CLI::ParseError& error) {
-            throw UsageError{translate(error)};
+            throw UsageError{usageMessage(error)};
         }
 
+        refuseRepeated(program);
         for (const Entry& e : entries) {
             if (!e.app->parsed())
                 continue;
+            refuseRepeated(*e.app);
             if (e.help) {
                 out << commandHelp(*e.command);
                 return ExitOk;
@@ -158,7 +249,7 @@ int runCommandLine(const std::vector<std::string>& rawArgs, std::ostream& out, s
             names += (names.empty() ? "" : "、") + c.name;
         for (const std::string& arg : program.remaining())
             if (arg != "--" && (arg.empty() || arg[0] != '-'))
-                throw UsageError{"未知的命令：" + arg + "（可用：" + names + "）"};
+                throw UsageError{"未知的命令：" + files::shortenedForMessage(arg) + "（可用：" + names + "）"};
         refuseLeftovers(program);
         throw UsageError{"缺少命令：" + names + "（--help 查看用法）"};
     } catch (const UsageError& usage) {

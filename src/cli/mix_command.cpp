@@ -1,6 +1,7 @@
 // quorvane-mix mass|volume: opens the form (its load runs), fills it as a
 // careful user fills the window, and presses "计算配合比".
 
+#include "file_reader.h"
 #include "mix_design_form.h"
 #include "subcommands.h"
 
@@ -99,7 +100,7 @@ int itemIndex(const MixDesignForm& form, ListId list, const std::string& option,
     std::string valid;
     for (const std::string& item : items)
         valid += (valid.empty() ? "" : "、") + item;
-    throw UsageError{option + " 的值“" + given + "”不在列表中，可选：" + valid};
+    throw UsageError{option + " 的值“" + files::shortenedForMessage(given) + "”不在列表中，可选：" + valid};
 }
 
 // Selects the given item, or the one already selected, running the handler.
@@ -301,7 +302,7 @@ Subcommand mixCommand(Method method)
                 return {};
             });
             if (!state->stray.empty())
-                throw UsageError{"多余的参数：" + state->stray.front() + "（--help 查看用法）"};
+                throw UsageError{"多余的参数：" + files::shortenedForMessage(state->stray.front()) + "（--help 查看用法）"};
             for (const auto& [name, option] : state->given)
                 if (option->count() > 0)
                     state->options.values[name] = state->raw[name];

@@ -1,5 +1,7 @@
 #include "subcommand.h"
 
+#include "file_reader.h"
+
 namespace quorvane::cli {
 
 void refuseLeftovers(const CLI::App& command, const std::function<std::string(const std::string&)>& explain)
@@ -11,13 +13,13 @@ void refuseLeftovers(const CLI::App& command, const std::function<std::string(co
             continue;
         }
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            const std::string name = arg.substr(0, arg.find('='));
+            const std::string name = files::shortenedForMessage(arg.substr(0, arg.find('=')));
             if (explain)
                 if (std::string message = explain(name); !message.empty())
                     throw UsageError{message};
             throw UsageError{"未知的选项：" + name + "（--help 查看用法）"};
         }
-        throw UsageError{"多余的参数：" + arg + "（--help 查看用法）"};
+        throw UsageError{"多余的参数：" + files::shortenedForMessage(arg) + "（--help 查看用法）"};
     }
 }
 

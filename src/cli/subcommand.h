@@ -45,6 +45,10 @@ struct UsageError {
     std::string message;
 };
 
+// A CLI11 parse error as the usage message the user sees, in Chinese, naming
+// the option it is about (shortened) and never CLI11's own English.
+std::string usageMessage(const CLI::ParseError& error);
+
 // Arguments the parser left over, "--" dropped: the first becomes a usage
 // error (an unknown option or a stray argument). `explain` may give a better
 // message for an option name ("--air" given to mass); it returns "" otherwise.

@@ -1,5 +1,6 @@
 #include "help_window.h"
 
+#include "accessible_windows.h"
 #include "help_pages.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -50,6 +52,7 @@ QStringList wordsOf(const QString& text)
 HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
+    ui::announceAsWindow(this);
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Quorvane 帮助"));
     setAccessibleName(QStringLiteral("Quorvane 帮助"));
@@ -94,6 +97,14 @@ HelpWindow::HelpWindow(QWidget* parent)
     bar->addWidget(searchLabel);
     bar->addWidget(m_search, 1);
     bar->addWidget(m_found);
+    auto* close = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    close->setObjectName(QStringLiteral("helpClose"));
+    close->setAccessibleName(QStringLiteral("关闭"));
+    close->setToolTip(QStringLiteral("关闭帮助（Esc）"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    bar->addSpacing(16);
+    bar->addWidget(close);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(m_contents);

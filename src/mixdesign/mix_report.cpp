@@ -11,12 +11,31 @@ using enum FieldId;
 
 using numtext::general;
 
+std::string MixReport::shown(double value, int decimals)
+{
+    // A small value keeps the places that make it visible (-0.004, not 0).
+    double rounded = numtext::roundHalfEven(value, decimals);
+    while (rounded == 0 && value != 0 && decimals < 15)
+        rounded = numtext::roundHalfEven(value, ++decimals);
+    return general(rounded == 0 ? 0.0 : rounded);
+}
+
 double MixReport::notNegative(double mass, const std::string& name)
 {
     if (mass < 0)
-        throw CalcError(InvalidInput, "计算出的" + name + "为负数（" + general(mass)
+        throw CalcError(InvalidInput, "计算出的" + name + "为负数（" + shown(mass, 2)
                                           + "kg），配合比不成立。请检查填写的参数。");
     return mass;
+}
+
+double MixReport::aggregateVolume(double exact, double rounded)
+{
+    if (!(rounded > 0))
+        throw CalcError(InvalidInput, "计算出的砂石体积 V＝1－Mco／ρc－Mfo／ρf－Mko／ρk－Mwo／ρw－0.01α＝"
+                                          + shown(exact, 4) + "（m3），取一位小数为 " + shown(rounded, 1)
+                                          + "，不是正数：没有留给砂和石子的体积，配合比不成立。"
+                                            "请检查填写的密度、含气量、用水量和掺量。");
+    return rounded;
 }
 
 double MixReport::readField(FieldId id) const

@@ -50,6 +50,13 @@ public:
     // The mass itself; a negative one stops the calculation before any line
     // or field shows it. `name` names it as the report does ("砂用量 Mso").
     static double notNegative(double mass, const std::string& name);
+    // The aggregate volume V rounded to one decimal; one that is not positive
+    // leaves no room for sand and stone and stops the calculation, naming the
+    // exact value and the rounded one.
+    static double aggregateVolume(double exact, double rounded);
+    // A computed number for a message: rounded to `decimals` places (more
+    // when that would show 0) in general number form.
+    static std::string shown(double value, int decimals);
 
     double readField(FieldId id) const;
     const std::string& text(FieldId id) const { return form_.field(id).text; }

@@ -52,7 +52,7 @@ void MixDesignForm::calculateVolume(ReportSink& sink, MessageSink& messages)
     volume -= divide(w.mk, report.readField(Text13));
     volume -= divide(w.mwo, report.readField(Text12));
     volume -= 0.01 * report.readField(Text15);
-    volume = numtext::roundHalfEven(volume, 1);
+    volume = MixReport::aggregateVolume(volume, numtext::roundHalfEven(volume, 1));
 
     const double rhoS = report.readField(Text14);
     const double rhoG = report.readField(Text11);

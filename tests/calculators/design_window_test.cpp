@@ -6,11 +6,21 @@
 #include "design_window_fixture.h"
 #include "calculator_windows_launcher.h"
 #include "design_file.h"
+#include "design_report.h"
+#include "later_steps.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
 #include "shell_harness.h"
 #include "strength_acceptance_window.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QLabel>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -78,6 +88,33 @@ void typeExampleB(QWidget& w)
     typeInto(w, "admixture.dosage", QStringLiteral("1.8"));
 }
 
+// The letter after "&" in a caption ("关闭(&X)" gives X), none for "&&".
+QChar altLetter(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toUpper();
+    }
+    return {};
+}
+
+// Design (b) with trial results, the measured density of the adjusted mix
+// and the site's moisture: every part of the report has data.
+const char* const kDesignWithTrialAndSite = R"({"format": "quorvane-mix-design", "version": 1,
+ "grade": 30, "slump": 180, "exposure": "二a", "cement": {"type": "P·O", "grade": 42.5, "fce": 48.6},
+ "fly_ash": {"class": "Ⅱ", "percent": 20}, "slag": {"grade": "S95", "percent": 20},
+ "admixture": {"water_reduction": 25, "dosage": 1.8},
+ "trial": {"results": [{"slump": 180, "density": 2380, "cubes": [46.5, 38.0, 45.6]},
+                       {"slump": 175, "density": 2370, "strength": 40.2},
+                       {"slump": 185, "density": 2360, "strength": 35.1}],
+           "adjusted_density": 2350},
+ "site": {"sand_moisture": 4, "stone_moisture": 1.5}})";
+
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(QString::fromUtf8(name));
@@ -112,6 +149,12 @@ private slots:
     void theToolsItemOpensOneWindowOverTheMainWindow();
     void aDesignFileGivenAtStartOpensTheWindow();
     void sigmaFromTheStrengthAcceptanceWindow();
+    void listsAnnounceTheirChoiceAndItems();
+    void escapeClosesTheWindow();
+    void noTwoControlsShareAnAltLetterOnAPage();
+    void theWindowIsAnnouncedAsAWindow();
+    void textSetByAssistiveTechnologyRecalculates();
+    void writeReportFromAnyPageWritesTheWholeDesign();
 };
 
 void DesignWindowTest::typingUpdatesEveryResult()
@@ -382,17 +425,19 @@ void DesignWindowTest::everyInputIsNamedByItsLabel()
     QWidget* designPage = w.pages()->widget(0);   // the later pages have tests of their own
     const auto lists = designPage->findChildren<QComboBox*>();
     QCOMPARE(lists.size(), 10);
+    // The name is the label as read, without its Alt letter "(&G)".
+    const auto withoutMnemonic = [](QString label) { return label.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); };
     for (QComboBox* list : lists) {
         const QString label = labelOf(list);
         QVERIFY2(!label.isEmpty(), qPrintable(list->objectName()));
-        QCOMPARE(accessibleName(list), label);
+        QCOMPARE(accessibleName(list), withoutMnemonic(label));
     }
     const auto fields = designPage->findChildren<QLineEdit*>();
     QCOMPARE(fields.size(), 22);
     for (QLineEdit* edit : fields) {
         const QString label = labelOf(edit);
         QVERIFY2(!label.isEmpty(), qPrintable(edit->objectName()));
-        QCOMPARE(accessibleName(edit), label);
+        QCOMPARE(accessibleName(edit), withoutMnemonic(label));
     }
     QCOMPARE(accessibleName(combo(w, "exposure")), QStringLiteral("环境类别"));
     QCOMPARE(accessibleName(field(w, "slump")), QStringLiteral("坍落度（mm）"));
@@ -513,3 +558,188 @@ void DesignWindowTest::sigmaFromTheStrengthAcceptanceWindow()
 
 QTEST_MAIN(DesignWindowTest)
 #include "design_window_test.moc"
+
+// ---- Keyboard and screen reader ----------------------------------------------
+
+// Every list tells assistive technology its label (name), its current choice
+// (value), its items (the drop-down list's children) and whether the
+// drop-down is open; the accessible actions open and close it.
+void DesignWindowTest::listsAnnounceTheirChoiceAndItems()
+{
+    DesignWindow& w = open();
+    const auto lists = w.pages()->widget(0)->findChildren<QComboBox*>();
+    QCOMPARE(lists.size(), 10);
+    for (QComboBox* list : lists) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QCOMPARE(iface->text(QAccessible::Name), list->accessibleName());
+        QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+        QCOMPARE(iface->text(QAccessible::Value), list->currentText());
+        QVERIFY(iface->childCount() >= 1);
+        QAccessibleInterface* items = iface->child(0);
+        QVERIFY2(items, qPrintable(list->objectName()));
+        QCOMPARE(items->object(), list->view());
+        QCOMPARE(iface->indexOfChild(items), 0);
+        QCOMPARE(items->childCount(), list->count());
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(items->child(i)->text(QAccessible::Name), list->itemText(i));
+    }
+
+    // A new choice is the new value; the exposure class worked by hand in
+    // tabFollowsTheVisualOrder: 一 after 未选.
+    QComboBox* exposure = combo(w, "exposure");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(exposure);
+    exposure->setCurrentIndex(1);
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("一"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("环境类别"));
+    // A choice made through the interface is a choice: 二a allows W/B 0.55.
+    iface->setText(QAccessible::Value, QStringLiteral("二a"));
+    QCOMPARE(exposure->currentText(), QStringLiteral("二a"));
+    QVERIFY(checkRow(w, "max_wb").value(2).contains(QStringLiteral("0.55")));
+
+    // The drop-down opened and closed through the accessible action.
+    QVERIFY(iface->state().collapsed);
+    QVERIFY(iface->actionInterface());
+    QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(exposure->view()->isVisible());
+    QVERIFY(iface->state().expanded);
+    QVERIFY(!iface->child(0)->state().invisible);
+    iface->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(!exposure->view()->isVisible());
+    QVERIFY(iface->state().collapsed);
+}
+
+// Escape closes the window as 返回 closes the classic windows, from a field,
+// a list and a later page alike.
+void DesignWindowTest::escapeClosesTheWindow()
+{
+    for (const char* start : {"grade", "structure", "later page"}) {
+        DesignWindow& w = open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QWidget* focus = nullptr;
+        if (QLatin1String(start) == QLatin1String("later page")) {
+            w.pages()->setCurrentIndex(w.pages()->count() - 1);
+            focus = w.pages()->tabBar();
+        } else {
+            focus = w.findChild<QWidget*>(QLatin1String(start));
+        }
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY2(!w.isVisible(), start);
+        window.reset();
+    }
+}
+
+// Alt and a letter must reach one control: on each page, the visible
+// captions (buttons, labels with a buddy, check boxes, group titles) and the
+// window's own buttons share no letter. The first field of every group on
+// the design page has one.
+void DesignWindowTest::noTwoControlsShareAnAltLetterOnAPage()
+{
+    DesignWindow& w = open();
+    w.show();
+    for (int page = 0; page < w.pages()->count(); ++page) {
+        w.pages()->setCurrentIndex(page);
+        QMap<QChar, QString> seen;
+        for (QWidget* widget : w.findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            QString caption;
+            if (auto* b = qobject_cast<QAbstractButton*>(widget))
+                caption = b->text();
+            else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+                caption = label->text();
+            else if (auto* group = qobject_cast<QGroupBox*>(widget))
+                caption = group->title();
+            const QChar letter = altLetter(caption);
+            if (letter.isNull())
+                continue;
+            QVERIFY2(!seen.contains(letter), qPrintable(w.pages()->tabText(page) + QStringLiteral("：")
+                                                         + seen.value(letter) + QStringLiteral(" 与 ") + caption
+                                                         + QStringLiteral(" 都用 Alt+") + letter));
+            seen.insert(letter, caption);
+        }
+        QVERIFY(seen.contains(QLatin1Char('X')));   // 关闭 on every page
+    }
+
+    w.pages()->setCurrentIndex(0);
+    for (const char* first : {"grade", "cement.type", "admixture.water_reduction", "method", "overrides.fb"}) {
+        QWidget* input = w.findChild<QWidget*>(QLatin1String(first));
+        QVERIFY2(!altLetter(labelOf(input)).isNull(), first);
+    }
+    // Alt+G goes to the grade, Alt+C to the cement type.
+    QApplication::setActiveWindow(&w);
+    field(w, "slump")->setFocus();
+    QTest::keyClick(&w, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field(w, "grade")));
+    QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo(w, "cement.type")));
+}
+
+void DesignWindowTest::theWindowIsAnnouncedAsAWindow()
+{
+    DesignWindow& w = open();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&w);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::Window);
+    QCOMPARE(iface->text(QAccessible::Name), w.windowTitle());
+    // Its parts keep their own roles.
+    QCOMPARE(QAccessible::queryAccessibleInterface(field(w, "grade"))->role(), QAccessible::EditableText);
+}
+
+// A screen reader's text goes in like typed text: the dosage 1.85 % gives
+// ma0 = 349 × 1.85 % = 6.4565 -> 6.46 (example (b), worked in typingUpdatesEveryResult).
+void DesignWindowTest::textSetByAssistiveTechnologyRecalculates()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    QCOMPARE(masses(w).value(6), QStringLiteral("6.28"));
+    QAccessibleInterface* dosage = QAccessible::queryAccessibleInterface(field(w, "admixture.dosage"));
+    dosage->setText(QAccessible::Value, QStringLiteral("1.85"));
+    QCOMPARE(field(w, "admixture.dosage")->text(), QStringLiteral("1.85"));
+    QCOMPARE(masses(w).value(6), QStringLiteral("6.46"));
+
+    // Through the editable-text interface: 1.8 again, 6.28 again.
+    QAccessibleEditableTextInterface* editable = dosage->editableTextInterface();
+    QVERIFY(editable);
+    editable->replaceText(0, 4, QStringLiteral("1.8"));
+    QCOMPARE(masses(w).value(6), QStringLiteral("6.28"));
+
+    // Full-width digits from an input method are folded as when typed.
+    dosage->setText(QAccessible::Value, QStringLiteral("１．８５"));
+    QCOMPARE(field(w, "admixture.dosage")->text(), QStringLiteral("1.85"));
+    QCOMPARE(masses(w).value(6), QStringLiteral("6.46"));
+}
+
+// 写入报告 writes the same lines as `quorvane-mix design FILE` for the same
+// design, whichever page is shown: the calculated mix, then the trial sheet,
+// the adjustment and the batching sheet.
+void DesignWindowTest::writeReportFromAnyPageWritesTheWholeDesign()
+{
+    const quorvane::design::DesignFileReading reading = quorvane::design::readDesignJson(kDesignWithTrialAndSite);
+    QVERIFY2(reading.ok(), reading.error.c_str());
+    const auto outcome = quorvane::design::design(*reading.input);
+    QVERIFY(outcome.result);
+    QStringList expected;
+    for (const std::string& line : quorvane::design::reportLines(*outcome.result))
+        expected << QString::fromStdString(line);
+    const std::size_t designLines = static_cast<std::size_t>(expected.size());
+    for (const std::string& line : quorvane::design::laterStepLines(quorvane::design::laterSteps(*outcome.result)))
+        expected << QString::fromStdString(line);
+    QVERIFY(static_cast<std::size_t>(expected.size()) > designLines + 30);   // the later parts are there
+    QVERIFY(expected.join('\n').contains(QStringLiteral("施工配合比与配料单")));
+
+    DesignWindow& w = open();
+    w.setInput(*reading.input);
+    for (int page = 0; page < w.pages()->count(); ++page) {
+        QTextEdit* document = documents.open();
+        documents.active = document;
+        w.pages()->setCurrentIndex(page);
+        click(button(w, "writeReport"));
+        // Each report line starts a new paragraph: the empty document's own comes first.
+        QCOMPARE(paragraphs(document), QStringList{QString()} + expected);
+    }
+}

@@ -774,6 +774,14 @@ void MixDesignWindowTest::errorBoxes_data()
                                              << QString();
     QTest::newRow("Form1 sand ratio zero") << Method::Volume << QStringList{"Text7=0"} << outOfRange
                                            << QStringLiteral("　　　砂用量　Mso＝0（kg）");
+    // Fly ash of density 100 leaves V = 1 − 288/2900 − 72/100 − 180/1000 − 0.01
+    // = −0.0093 (0 to one decimal) for sand and stone: stopped, not a mix of
+    // sand 0 and stone 0.
+    QTest::newRow("Form1 no room for aggregates")
+        << Method::Volume << QStringList{"Text8=100"}
+        << QStringLiteral("计算出的砂石体积 V＝1－Mco／ρc－Mfo／ρf－Mko／ρk－Mwo／ρw－0.01α＝-0.0093（m3），取一位小数为 "
+                          "0，不是正数：没有留给砂和石子的体积，配合比不成立。请检查填写的密度、含气量、用水量和掺量。")
+        << QStringLiteral("　   和砂率公式 βs = Mso / (Mso + Mgo)");
     QTest::newRow("hnt empty W/B") << Method::Mass << QStringList{"Text9="} << notANumber
                                    << QStringLiteral("　　水胶比公式系数 αa＝0.53，αb＝0.2");
 }
@@ -818,6 +826,8 @@ void MixDesignWindowTest::errorBoxes()
     perform(window, workedExampleInputs(method));
     if (spoil.first().startsWith(QLatin1String("Text13")))
         typeInto(window, "Text13", QStringLiteral("2900"));
+    if (spoil.first().startsWith(QLatin1String("Text8")))
+        typeInto(window, "Text8", QStringLiteral("2400"));
     click(button(window, "Command1"));
     QCOMPARE(messages.boxes.size(), size_t(1));
     QCOMPARE(resultTexts(window, method), good);

@@ -479,7 +479,7 @@ void StrengthAcceptanceWindowTest::toolsItemOpensOneWindowBesideTheDocuments()
     QVERIFY(!item->isEnabled());
     program.main->setCalculatorLauncher(&launcher);
     QVERIFY(item->isEnabled());
-    QCOMPARE(item->text(), QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）…"));
+    QCOMPARE(item->text(), QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）(&J)…"));
     const QList<QAction*> tools = program.main->findChild<QMenu*>(QStringLiteral("mnuTools"))->actions();
     const auto at = [&](const char* name) {
         for (qsizetype i = 0; i < tools.size(); ++i)

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -69,7 +71,31 @@ private slots:
     void reportAfterTheActiveDocumentWasClosed();
     void boxesGoThroughTheProgramsDialogs();
     void standardDeviationFromTheMenu();
+    void everyToolsItemHasItsOwnAltLetter();
 };
+
+// With the Tools menu open, a letter alone chooses an item: every item has
+// one (the two newer windows' items included), and no two share it.
+void ToolsMenuTest::everyToolsItemHasItsOwnAltLetter()
+{
+    Program program;
+    auto* tools = program.main->findChild<QMenu*>(QStringLiteral("mnuTools"));
+    QVERIFY(tools);
+    QSet<QChar> letters;
+    for (QAction* item : tools->actions()) {
+        if (item->isSeparator())
+            continue;
+        const QString text = item->text();
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text));
+        const QChar letter = text[at + 1].toUpper();
+        QVERIFY2(!letters.contains(letter), qPrintable(text));
+        letters.insert(letter);
+    }
+    QCOMPARE(letters.size(), 5);
+    QVERIFY(letters.contains(QLatin1Char('J')));   // 混凝土强度检验评定
+    QVERIFY(letters.contains(QLatin1Char('D')));   // 配合比设计
+}
 
 void ToolsMenuTest::massMethodReportsIntoTheActiveDocument()
 {

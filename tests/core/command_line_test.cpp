@@ -2,10 +2,13 @@
 // is read with a JSON parser, never matched as text.
 
 #include "cli_run.h"
+#include "subcommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 using namespace quorvane::cli;
@@ -96,8 +99,10 @@ TEST(CommandLine, OptionsFillTheFormInOrder)
     EXPECT_EQ(sigma["selected"]["Combo8"], 1);
     EXPECT_EQ(sigma["fields"]["Text5"], "45");
 
-    // The last of repeated options counts.
-    EXPECT_EQ(run({"mass", "--wb", "0.4", "--wb", "0.55", "--no-calc", "--json"}).json()["fields"]["Text9"], "0.55");
+    // A repeated option is a usage error (UsageErrors), not a change of mind.
+    const Outcome repeated = run({"mass", "--wb", "0.4", "--wb", "0.55", "--no-calc", "--json"});
+    EXPECT_EQ(repeated.status, 2);
+    EXPECT_TRUE(contains(repeated.err, "选项 --wb 给了 2 次，只能给一次")) << repeated.err;
 }
 
 TEST(CommandLine, AsLoadedShowsTheOpenedWindow)
@@ -107,6 +112,30 @@ TEST(CommandLine, AsLoadedShowsTheOpenedWindow)
     for (const char* line : {"Combo1: 15\n", "Text3: 4.0\n", "Text9: 0.97\n", "Text10: 210\n", "Text7: 39\n",
                              "Combo10: 中砂Mx2.3-3.0\n"})
         EXPECT_TRUE(contains(r.out, line)) << line;
+}
+
+// The window as it opens (C15, σ 4.0, fb 27.3, αa 0.53, αb 0.20, Mwo 210) with
+// 20 % fly ash of density 100: fcu,o = 15 + 1.645 × 4 = 21.58, W/B =
+// 0.53 × 27.3 / (21.58 + 0.53 × 0.20 × 27.3) = 0.5912 → 0.59, Mbo = 210 / 0.59
+// = 355.93, Mf = 71.19, Mco = 284.74; V = 1 − 284.74/2900 − 71.19/100 − 0 −
+// 210/1000 − 0.01 = −0.0301 → 0 to one decimal: no room for sand and stone.
+// Today's program printed sand 0, stone 0 and a density of 566 kg/m3.
+TEST(CommandLine, VolumeWithNoRoomForAggregatesFails)
+{
+    const std::string box = "计算出的砂石体积 V＝1－Mco／ρc－Mfo／ρf－Mko／ρk－Mwo／ρw－0.01α＝-0.0301（m3），"
+                            "取一位小数为 0，不是正数：没有留给砂和石子的体积，配合比不成立。"
+                            "请检查填写的密度、含气量、用水量和掺量。";
+    const Outcome text = run({"volume", "--flyash", "20", "--rho-flyash", "100"});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.err, "错误提示：" + box + "\n");
+    EXPECT_TRUE(contains(text.out, "　　　水泥用量 Mco＝Mbo－Mfo－Mko＝284.74（kg）"));
+    EXPECT_FALSE(contains(text.out, "砂用量"));
+    EXPECT_FALSE(contains(text.out, "材料用量kg"));
+
+    const Outcome json = run({"volume", "--flyash", "20", "--rho-flyash", "100", "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.json()["error"], (Json{{"code", 380}, {"message", box}}));
+    EXPECT_EQ(json.json()["fields"]["Text24"], "");
 }
 
 TEST(CommandLine, ReportsCalculationErrorsWithTheirBoxText)
@@ -174,7 +203,7 @@ TEST(CommandLine, UsageErrors)
 {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{}, "缺少命令"},
@@ -198,12 +227,90 @@ TEST(CommandLine, UsageErrors)
         {{"mass", "--slump", "4\xC0\xA2", "--json"}, "第 3 个参数不是有效的 UTF-8 文本"},
         {{"eval", "7\xff"}, "UTF-8"},
         {{"sd", "30", "\xED\xA0\x80"}, "UTF-8"},
+        // A flag takes no value: "=0" does not turn it off, "=abc" is no English message.
+        {{"mass", "--json=0"}, "选项 --json 是开关，不带值：只写 --json（收到“--json=0”）"},
+        {{"volume", "--json=abc"}, "选项 --json 是开关，不带值"},
+        {{"sd", "--json=1", "30"}, "选项 --json 是开关"},
+        {{"eval", "--json=false", "1"}, "选项 --json 是开关"},
+        {{"mass", "--no-calc=0"}, "选项 --no-calc 是开关"},
+        {{"design", "--template=yes"}, "选项 --template 是开关"},
+        {{"--version=2"}, "选项 --version 是开关"},
+        // Every option of every subcommand may be given once.
+        {{"mass", "--grade", "30", "--grade", "40"}, "选项 --grade 给了 2 次，只能给一次"},
+        {{"volume", "--air", "1", "--air=2", "--air", "3"}, "选项 --air 给了 3 次"},
+        {{"mass", "--json", "--json"}, "选项 --json 给了 2 次"},
+        {{"sd", "--json", "30", "--json"}, "选项 --json 给了 2 次"},
+        {{"evaluate", "--grade", "30", "--grade", "40", "35"}, "选项 --grade 给了 2 次"},
+        {{"correct", "--density", "2400", "--density", "2400"}, "选项 --density 给了 2 次"},
+        {{"site", "--batch", "1", "--batch", "2"}, "选项 --batch 给了 2 次"},
+        {{"--version", "--version"}, "选项 --version 给了 2 次"},
+        // Echoed arguments are shortened to 40 characters and "…".
+        {{std::string(50, 'x')}, "未知的命令：" + std::string(40, 'x') + "…（可用："},
+        {{"mass", "--" + std::string(60, 'y')}, "未知的选项：--" + std::string(38, 'y') + "…（"},
+        {{"sd", "--" + std::string(60, 'y') + "=1"}, "未知的选项：--" + std::string(38, 'y') + "…（"},
+        {{"mass", std::string(45, 'z')}, "多余的参数：" + std::string(40, 'z') + "…（"},
+        {{"mass", "--grade", std::string(30, '3') + "水泥水泥水泥水泥水泥水泥"}, "的值“" + std::string(30, '3') + "水泥水泥水泥水泥水泥…”不在列表中"},
+        {{"mass", "--json=" + std::string(80, '0')}, "（收到“--json=" + std::string(33, '0') + "…”）"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "") << c.message;
         EXPECT_TRUE(contains(r.err, c.message)) << c.message << "\n" << r.err;
+    }
+}
+
+// What a CLI11 error says in English and what the user is told instead.
+struct Said {
+    std::string english;
+    std::string message;
+};
+
+template <typename Error>
+Said said(const Error& error)
+{
+    return {error.what(), usageMessage(error)};
+}
+
+// Every kind of error CLI11 raises while reading arguments becomes a Chinese
+// message that names the option; none of CLI11's English reaches the user.
+TEST(CommandLine, EveryParserErrorInChinese)
+{
+    struct Case {
+        Said error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {said(CLI::ArgumentMismatch::TypedAtLeast("--wb", 1, "TEXT")), "选项 --wb 需要一个值"},
+        {said(CLI::ArgumentMismatch::AtLeast("--wb", 1, 0)), "选项 --wb 需要一个值"},
+        {said(CLI::ArgumentMismatch::AtMost("--grade", 1, 2)), "选项 --grade 给了不止一次，只能给一次"},
+        {said(CLI::ArgumentMismatch::FlagOverride("--json")), "选项 --json 是开关，不带值"},
+        {said(CLI::ConversionError("--json", "abc")), "选项 --json 的值无法读取"},
+        {said(CLI::ConversionError::TooManyInputsFlag("--json")), "选项 --json 的值无法读取"},
+        {said(CLI::ConversionError::TrueFalse("--json")), "选项 --json 的值无法读取"},
+        {said(CLI::ValidationError("--batch", "Value 0 not in range 1 to 10")), "选项 --batch 的值不在允许的范围内"},
+        {said(CLI::RequiredError("--grade")), "缺少必需的选项 --grade"},
+        {said(CLI::RequiredError::Subcommand(1)), "缺少必需的命令或选项"},
+        {said(CLI::RequiresError("--sigma0", "--method")), "选项 --sigma0 需要与另一个选项同用"},
+        {said(CLI::ExcludesError("--fce", "--cement-grade")), "选项 --fce 不能与另一个选项同用"},
+        {said(CLI::ExtrasError({"a", "b"})), "多余的参数"},
+        {said(CLI::InvalidError("x")), "无法读取命令行参数"},
+        {said(CLI::HorribleError("x")), "无法读取命令行参数"},
+        {said(CLI::FileError::Missing("f.ini")), "无法读取命令行参数"},
+        {said(CLI::ConfigError::Extras("f.ini")), "无法读取命令行参数"},
+        {said(CLI::ArgumentMismatch::TypedAtLeast("--" + std::string(50, 'w'), 1, "TEXT")),
+         "选项 --" + std::string(38, 'w') + "… 需要一个值"},
+    };
+    for (const Case& c : cases) {
+        const std::string& message = c.error.message;
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << c.error.english << " -> " << message;
+        std::string words = message;   // without the option's name, no Latin letters are left
+        for (const char* name : {"--help", "--wb", "--grade", "--json", "--batch", "--sigma0", "--fce"})
+            if (const std::size_t at = words.find(name); at != std::string::npos)
+                words.erase(at, std::string(name).size());
+        words.erase(std::remove(words.begin(), words.end(), 'w'), words.end());
+        EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](unsigned char ch) { return std::isalpha(ch); }))
+            << message;
     }
 }
 

@@ -402,11 +402,17 @@ TEST(MixCalculation, ANegativeMassStopsBeforeItIsShown)
         {Method::Mass, [](MixDesignForm& f) { f.setListText(ListId::Combo2, "150"); },
          "　　粒化高炉矿渣粉用量 Mk＝Mbo×粒化高炉矿渣粉掺量βk＝0（kg）",
          "计算出的水泥用量 Mco为负数（-155.84kg），配合比不成立。请检查填写的参数。"},
-        // ρc 100: V = 1 − 288/100 − 72/2400 − 0 − 180/1000 − 0.01 = −2.1, so
-        // Mso = −2.1 × 2600 × 0.35 × 2700 / (945 + 2600 − 910) = −1958.14 → −1958
-        {Method::Volume, [](MixDesignForm& f) { f.setFieldText(FieldId::Text6, "100"); },
-         "　   和砂率公式 βs = Mso / (Mso + Mgo)",
-         "计算出的砂用量 Mso为负数（-1958kg），配合比不成立。请检查填写的参数。"},
+        // The number in the box is written as the program writes numbers, not
+        // as the double comes out: Mcp 500.37 − 249.34 − 62.33 − 0 − 187 =
+        // 1.7 (1.69999999999999 in the report line), βs 100 %: Mso =
+        // 1.7 × 100 / 100 = 1.7 → 2, Mgo = 1.7 − 2 = −0.300000000000011 → −0.3.
+        {Method::Mass,
+         [](MixDesignForm& f) {
+             f.setFieldText(FieldId::Text6, "500.37");
+             f.setFieldText(FieldId::Text7, "100");
+         },
+         "　　　砂用量 Mso＝（Mso＋Mgo）×βs＝2（kg）",
+         "计算出的石子用量 Mgo为负数（-0.3kg），配合比不成立。请检查填写的参数。"},
     };
     for (const Case& k : cases) {
         Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
@@ -423,6 +429,57 @@ TEST(MixCalculation, ANegativeMassStopsBeforeItIsShown)
         EXPECT_TRUE(c.sinks.boxes[0].critical);
         EXPECT_EQ(c.results(), before);
     }
+}
+
+// When the materials and the air fill the whole cubic metre, no volume is left
+// for sand and stone: the calculation stops with a box that says so, before
+// the sand line, instead of a "mix" of sand 0 and stone 0. The example
+// (W/B 0.5, Mwo 180, βf 20 %, βs 35 %) has Mco 288, Mf 72, Mk 0, and
+// V = 1 − 288/ρc − 72/ρf − 0/2900 − 180/1000 − 1/100, used rounded to one decimal.
+TEST(VolumeCalculation, NoRoomLeftForAggregatesStops)
+{
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* exact;     // V to four decimals
+        const char* rounded;   // V to one decimal, as the calculation would use it
+    };
+    const Case cases[] = {
+        // ρf 100: 72/100 = 0.72, V = 1 − 0.09931 − 0.72 − 0.18 − 0.01 = −0.00931 → 0
+        {"Text8", "100", "-0.0093", "0"},
+        // ρf 105: 72/105 = 0.685714, V = 1 − 0.09931 − 0.685714 − 0.19 = 0.024976,
+        // positive but 0 to one decimal: sand would be 0 kg
+        {"Text8", "105", "0.025", "0"},
+        // ρc 100: V = 1 − 2.88 − 0.03 − 0 − 0.18 − 0.01 = −2.1
+        {"Text6", "100", "-2.1", "-2.1"},
+        // α 70 %: V = 1 − 0.09931 − 0.03 − 0.18 − 0.7 = −0.00931
+        {"Text15", "70", "-0.0093", "0"},
+    };
+    for (const Case& k : cases) {
+        Calculator c = volumeExample();
+        EXPECT_FALSE(c.calculate());
+        const std::vector<std::string> before = c.results();
+        c.sinks.document.clear();
+        c.type(k.field, k.text);
+        const auto error = c.calculate();
+        ASSERT_TRUE(error) << k.field << " " << k.text;
+        EXPECT_EQ(error->code(), InvalidInput);
+        ASSERT_EQ(c.sinks.boxes.size(), 1u);
+        EXPECT_EQ(c.sinks.boxes[0].title, "错误提示");
+        EXPECT_TRUE(c.sinks.boxes[0].critical);
+        EXPECT_EQ(c.sinks.boxes[0].text,
+                  std::string("计算出的砂石体积 V＝1－Mco／ρc－Mfo／ρf－Mko／ρk－Mwo／ρw－0.01α＝") + k.exact
+                      + "（m3），取一位小数为 " + k.rounded
+                      + "，不是正数：没有留给砂和石子的体积，配合比不成立。请检查填写的密度、含气量、用水量和掺量。");
+        // The report stops after the two equations; no sand, stone or results.
+        EXPECT_EQ(c.sinks.lines().back(), "　   和砂率公式 βs = Mso / (Mso + Mgo)");
+        EXPECT_EQ(c.results(), before);
+    }
+    // ρf 110 leaves V = 0.056145 → 0.1: a (thin) mix is still calculated.
+    Calculator thin = volumeExample();
+    thin.type("Text8", "110");
+    EXPECT_FALSE(thin.calculate());
+    EXPECT_EQ(thin.form.field("Text24").text, "93");   // 0.1×2600×0.35×2700/2635 = 93.24
 }
 
 TEST(MixCalculation, ZeroCementStopsAtTheProportions)

@@ -8,9 +8,11 @@
 #include "shell_harness.h"
 #include "splash_window.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -226,6 +228,36 @@ private slots:
 
         QTest::keyClick(help->browser(), Qt::Key_Escape);
         QVERIFY(!help->isVisible());
+    }
+
+    // The help window is announced as a window named by its title, has a
+    // close button, and Escape closes it from any of its parts.
+    void theWindowClosesByButtonOrEscape()
+    {
+        p->start();
+        HelpWindow* help = pressF1(p->text());
+        QVERIFY(help);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(help);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Quorvane 帮助"));
+
+        auto* close = help->findChild<QPushButton*>(QStringLiteral("helpClose"));
+        QVERIFY(close);
+        QVERIFY(close->isVisible());
+        QCOMPARE(close->text(), QStringLiteral("关闭(&C)"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!help->isVisible());
+
+        for (const char* part : {"helpSearch", "helpContents", "helpPage", "helpClose"}) {
+            help->show();
+            QApplication::setActiveWindow(help);
+            QWidget* focus = help->findChild<QWidget*>(QLatin1String(part));
+            QVERIFY2(focus, part);
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            QVERIFY2(!help->isVisible(), part);
+        }
     }
 
     void everyControlHasAnAccessibleName()
