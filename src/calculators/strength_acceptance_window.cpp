@@ -673,8 +673,9 @@ void StrengthAcceptanceWindow::showStatistics()
         appliedText = QStringLiteral("—");
     applied_->setText(appliedText);
     count_->setText(counted || !r.groups.empty() ? QString::number(s.n) : QStringLiteral("—"));
-    mean_->setText(counted ? mpa(s.mean) : QStringLiteral("—"));
-    minimum_->setText(counted ? mpa(s.minimum) : QStringLiteral("—"));
+    // The mean and the minimum to 0.1 MPa, as they are compared.
+    mean_->setText(counted ? qs(statistics::decimalText(s.mean, 1)) : QStringLiteral("—"));
+    minimum_->setText(counted ? qs(statistics::decimalText(s.minimum, 1)) : QStringLiteral("—"));
     QString deviation = s.deviation ? mpa(*s.deviation) : QStringLiteral("—");
     if (s.deviationUsed && s.deviationUsed->floorApplied)
         deviation += QStringLiteral("（小于 2.5，按 %1 计）").arg(mpa(s.deviationUsed->used));

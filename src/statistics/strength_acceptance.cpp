@@ -17,6 +17,13 @@ std::string strengthAllowed()
     return "应为大于0且不大于" + numtext::general(kMaxStrength) + "的数（MPa）";
 }
 
+// GB/T 50107-2010 5.1 and 5.2: the mean and the minimum to 0.1 MPa, the
+// standard deviations to 0.01 MPa.
+double round1(double value)
+{
+    return numtext::roundHalfEven(value, 1);
+}
+
 double round2(double value)
 {
     return numtext::roundHalfEven(value, 2);
@@ -66,7 +73,8 @@ std::optional<double> readStrength(const std::string& text, const std::string& e
     return value;
 }
 
-void readGroup(const GroupEntry& entry, int number, GroupOutcome& outcome, std::vector<InputProblem>& problems)
+void readGroup(const GroupEntry& entry, int number, double sizeFactor, GroupOutcome& outcome,
+               std::vector<InputProblem>& problems)
 {
     outcome.number = number;
     outcome.sourceLine = entry.sourceLine;
@@ -87,6 +95,11 @@ void readGroup(const GroupEntry& entry, int number, GroupOutcome& outcome, std::
         outcome.state = GroupState::Valid;
         outcome.value = *value;
         outcome.note = "单个组强度值";
+        if (sizeFactor != 1.0) {
+            outcome.enteredValue = *value;
+            outcome.value = round1(convertedStrength(*value, sizeFactor));
+            outcome.note += "，已乘尺寸换算系数";
+        }
         return;
     }
     std::array<double, 3> cubes{};
@@ -101,6 +114,11 @@ void readGroup(const GroupEntry& entry, int number, GroupOutcome& outcome, std::
         return;
     }
     outcome.cubes.assign(cubes.begin(), cubes.end());
+    if (sizeFactor != 1.0) {
+        for (double& c : cubes)
+            c = convertedStrength(c, sizeFactor);
+        outcome.convertedCubes.assign(cubes.begin(), cubes.end());
+    }
     const CubeGroupResult cube = evaluateCubeGroup(cubes);
     outcome.rule = cube.rule;
     outcome.note = cube.explanation;
@@ -145,6 +163,48 @@ std::optional<double> readSigma0(const std::string& text, std::vector<InputProbl
     return value;
 }
 
+// The size factor for the specimens; false when it cannot be set (the
+// problem is added unless the grade is what is missing).
+bool readSizeFactor(const AcceptanceInput& input, AcceptanceResult& result)
+{
+    result.specimenMillimetres = input.specimenMillimetres;
+    if (!isKnownSpecimenSize(input.specimenMillimetres)) {
+        result.problems.push_back({Field::SpecimenSize, 0, 0,
+                                   "试件尺寸“" + std::to_string(input.specimenMillimetres)
+                                       + " mm”不可用：应为 100、150 或 200 mm"});
+        return false;
+    }
+    const std::string allowed = "：应为 " + decimalText(kMinTypedFactor, 2) + " 至 " + decimalText(kMaxTypedFactor, 2)
+        + " 的数（C60 及以上采用 100 或 200 mm 试件时由试验确定）";
+    std::optional<double> typed;
+    if (toHalfWidth(input.sizeFactor).find_first_not_of(" \t") != std::string::npos) {
+        typed = readNumberText(input.sizeFactor);
+        if (!typed) {
+            result.problems.push_back({Field::SizeFactor, 0, 0, "尺寸换算系数" + quoted(input.sizeFactor) + "不是数字" + allowed});
+            return false;
+        }
+        if (input.specimenMillimetres == kStandardCube) {
+            result.problems.push_back({Field::SizeFactor, 0, 0,
+                                       "尺寸换算系数" + quoted(input.sizeFactor)
+                                           + "不能填写：150 mm 立方体是标准试件，换算系数为 1.00"});
+            return false;
+        }
+    }
+    if (!result.grade)
+        return input.specimenMillimetres == kStandardCube && !typed;
+    const SizeFactor factor = specimenSizeFactor(input.specimenMillimetres, *result.grade, typed);
+    if (!factor.ok()) {
+        result.problems.push_back({Field::SizeFactor, 0, 0,
+                                   (typed ? "尺寸换算系数" + quoted(input.sizeFactor) + "不可用：" : std::string())
+                                       + factor.error});
+        return false;
+    }
+    result.sizeFactor = factor.factor;
+    result.sizeFactorTyped = factor.typed;
+    result.sizeNote = sizeFactorNote(input.specimenMillimetres, factor);
+    return true;
+}
+
 // The group-count rule of a method; the problem's message when it is broken.
 std::optional<std::string> countProblem(AcceptanceMethod method, int valid, const std::vector<int>& invalid)
 {
@@ -183,7 +243,7 @@ Criterion criterion(std::string id, std::string text, std::string rightFormula, 
     c.rightFormula = std::move(rightFormula);
     c.left = left;
     c.right = comparableDecimal(right);
-    c.leftText = decimalText(c.left, 2);
+    c.leftText = decimalText(c.left, 1);
     c.rightText = decimalText(c.right, 2);
     c.state = c.left >= c.right ? CriterionState::Met : CriterionState::NotMet;
     return c;
@@ -342,10 +402,14 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
     if (input.method == AcceptanceMethod::KnownSigma)
         sigma0 = readSigma0(input.sigma0, result.problems);
 
+    // Without a factor the groups are still read (and their entry errors
+    // named), but no statistics are shown for unconverted strengths.
+    const bool factorKnown = readSizeFactor(input, result);
+
     result.groups.resize(input.groups.size());
     std::vector<InputProblem> groupProblems;
     for (std::size_t i = 0; i < input.groups.size(); ++i)
-        readGroup(input.groups[i], static_cast<int>(i) + 1, result.groups[i], groupProblems);
+        readGroup(input.groups[i], static_cast<int>(i) + 1, result.sizeFactor, result.groups[i], groupProblems);
     result.problems.insert(result.problems.end(), groupProblems.begin(), groupProblems.end());
 
     std::vector<double> values;
@@ -377,13 +441,13 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
             result.applied = method;
     }
     AcceptanceStatistics& s = result.statistics;
-    if (groupProblems.empty() && n >= 1) {
+    if (groupProblems.empty() && n >= 1 && factorKnown) {
         s.n = n;
         double sum = 0;
         for (double v : values)
             sum += v;
-        s.mean = round2(sum / n);
-        s.minimum = round2(*std::min_element(values.begin(), values.end()));
+        s.mean = round1(sum / n);
+        s.minimum = round1(*std::min_element(values.begin(), values.end()));
         if (n >= 2)
             s.deviation = round2(sampleStandardDeviation(values));
     }

@@ -12,12 +12,12 @@
 //   8: cubes 30.0 36.0 24.0 -> both differ by 6.0 > 4.5 -> invalid
 //   9: 30.0   10: 39.0   11: 35.0
 // n = 10 -> statistical method, λ1 = 1.15, λ2 = 0.90.
-//   valid values 29 35 32 38 34 31 37 30 39 35: sum 340.0, mean 34.00;
+//   valid values 29 35 32 38 34 31 37 30 39 35: sum 340.0, mean 34.0;
 //   deviations -5 1 -2 4 0 -3 3 -4 5 1, squares sum to 106 ->
 //   Sfcu = sqrt(106 / 9) = 3.4319 -> 3.43.
-//   mfcu 34.00 ≥ 30 + 1.15 × 3.43 = 33.9445: met
-//   fcu,min 29.00 ≥ 0.90 × 30 = 27.00: met -> 合格
-// At C35: 35 + 1.15 × 3.43 = 38.9445 > 34.00 and 0.90 × 35 = 31.5 > 29.00:
+//   mfcu 34.0 ≥ 30 + 1.15 × 3.43 = 33.9445: met
+//   fcu,min 29.0 ≥ 0.90 × 30 = 27.00: met -> 合格
+// At C35: 35 + 1.15 × 3.43 = 38.9445 > 34.0 and 0.90 × 35 = 31.5 > 29.0:
 // both not met -> 不合格; groups 1 (29.0), 6 (31.0) and 9 (30.0) lie below
 // 31.5.
 
@@ -198,13 +198,13 @@ void StrengthAcceptanceWindowTest::typedGroupsGiveTheVerdictTheMarksAndTheChart(
 
     QCOMPARE(field(w.window, "appliedField")->text(), QStringLiteral("统计方法（标准差未知）"));
     QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("10"));
-    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.00"));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.0"));
     QCOMPARE(field(w.window, "deviationField")->text(), QStringLiteral("3.43"));
-    QCOMPARE(field(w.window, "minimumField")->text(), QStringLiteral("29.00"));
+    QCOMPARE(field(w.window, "minimumField")->text(), QStringLiteral("29.0"));
     QCOMPARE(field(w.window, "lambdaField")->text(), QStringLiteral("λ1＝1.15，λ2＝0.90"));
     const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
-    QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")));
-    QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×30 ＝ 27.00，满足")));
+    QVERIFY(criteria.contains(QStringLiteral("34.0 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")));
+    QVERIFY(criteria.contains(QStringLiteral("29.0 ≥ 0.90×30 ＝ 27.00，满足")));
     QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("有效试件10组，不少于10组")));
     QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("合格"));
 
@@ -215,10 +215,10 @@ void StrengthAcceptanceWindowTest::typedGroupsGiveTheVerdictTheMarksAndTheChart(
     QCOMPARE(xs(scatter(w.window, QStringLiteral("无效组（不参与评定）"))), (QList<qreal>{8}));
 
     // A full-width entry is taken as its ASCII form: group 2 becomes 36.0,
-    // the mean 34.10.
+    // the mean 34.1.
     typeCell(w.window, 1, Column::Cube1Column, QStringLiteral("３６．０"));
     QCOMPARE(cell(w.window, 1, Column::Cube1Column), QStringLiteral("36.0"));
-    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.10"));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.1"));
 
     // Delete clears the selected cells: the last group goes, n = 9 and the
     // automatic method turns non-statistical.
@@ -239,8 +239,8 @@ void StrengthAcceptanceWindowTest::gradeAndMethodChangesFollowAtOnce()
     typeInto(combo(w.window, "gradeList")->lineEdit(), QStringLiteral("C35"));
     QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("不合格"));
     const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
-    QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 35 + 1.15×3.43 ＝ 38.9445，不满足")));
-    QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×35 ＝ 31.50，不满足")));
+    QVERIFY(criteria.contains(QStringLiteral("34.0 ≥ 35 + 1.15×3.43 ＝ 38.9445，不满足")));
+    QVERIFY(criteria.contains(QStringLiteral("29.0 ≥ 0.90×35 ＝ 31.50，不满足")));
     // Groups 1, 6 and 9 lie below 31.5: drawn apart and named in the table.
     QCOMPARE(xs(scatter(w.window, QStringLiteral("低于最小值界限的组"))), (QList<qreal>{1, 6, 9}));
     QCOMPARE(scatter(w.window, QStringLiteral("组强度"))->count(), 7);
