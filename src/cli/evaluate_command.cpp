@@ -26,24 +26,31 @@ Json floored(const std::optional<FlooredValue>& value)
     return {{"computed", value->computed}, {"used", value->used}, {"floor_applied", value->floorApplied}};
 }
 
+Json groupJson(const GroupOutcome& g, double sizeFactor)
+{
+    Json group = {{"number", g.number}};
+    if (g.sourceLine > 0)
+        group["line"] = g.sourceLine;
+    group["cubes"] = g.cubes;
+    if (sizeFactor != 1.0 && !g.cubes.empty())
+        group["converted_cubes"] = convertedCubes(g, sizeFactor);
+    if (g.enteredValue > 0)
+        group["entered_value"] = g.enteredValue;
+    group["value"] = g.state == GroupState::Valid ? Json(g.value) : Json(nullptr);
+    group["state"] = groupStateId(g.state);
+    group["rule"] = g.rule ? Json(cubeRuleId(*g.rule)) : Json(nullptr);
+    group["note"] = g.note;
+    return group;
+}
+
+// Stands for the groups in the document until they are written one by one;
+// no text a user gives can come out of the serializer in this form.
+constexpr const char* kGroupsMark = "\x01groups\x01";
+
+// Everything but the groups, which stand as kGroupsMark.
 Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
 {
-    Json groups = Json::array();
-    for (const GroupOutcome& g : r.groups) {
-        Json group = {{"number", g.number}};
-        if (g.sourceLine > 0)
-            group["line"] = g.sourceLine;
-        group["cubes"] = g.cubes;
-        if (!g.convertedCubes.empty())
-            group["converted_cubes"] = g.convertedCubes;
-        if (g.enteredValue)
-            group["entered_value"] = *g.enteredValue;
-        group["value"] = g.state == GroupState::Valid ? Json(g.value) : Json(nullptr);
-        group["state"] = groupStateId(g.state);
-        group["rule"] = g.rule ? Json(cubeRuleId(*g.rule)) : Json(nullptr);
-        group["note"] = g.note;
-        groups.push_back(std::move(group));
-    }
+    const Json groups = kGroupsMark;
 
     const AcceptanceStatistics& s = r.statistics;
     const bool counted = s.n > 0;
@@ -93,6 +100,38 @@ Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
     };
     json["error"] = r.refused() ? errorJson(InvalidInput, r.refusalText()) : Json(nullptr);
     return json;
+}
+
+// The result as indented JSON. The groups are written one at a time, so a
+// batch of a million groups never stands in memory as one JSON document.
+void writeResultJson(std::ostream& out, const AcceptanceResult& r, const std::optional<std::string>& header)
+{
+    const std::string document = toJson(r, header).dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string mark = Json(kGroupsMark).dump();
+    const std::size_t at = document.find(mark);
+    out.write(document.data(), static_cast<std::streamsize>(at));
+    if (r.groups.empty()) {
+        out << "[]";
+    } else {
+        // Written through a buffer: the stream takes large pieces.
+        std::string buffer;
+        nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(buffer), ' ',
+                                                      Json::error_handler_t::replace);
+        out << '[';
+        for (std::size_t i = 0; i < r.groups.size(); ++i) {
+            buffer += i == 0 ? "\n    " : ",\n    ";
+            serializer.dump(groupJson(r.groups[i], r.sizeFactor), true, false, 2, 4);
+            if (buffer.size() > (1 << 16)) {
+                out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+            }
+        }
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out << "\n  ]";
+    }
+    const std::size_t rest = at + mark.size();
+    out.write(document.data() + rest, static_cast<std::streamsize>(document.size() - rest));
+    out << '\n';
 }
 
 // A CSV file's text as UTF-8, read by the one reader of user files (regular
@@ -216,12 +255,10 @@ Subcommand evaluateCommand()
             if (result.refused())
                 for (const InputProblem& problem : result.problems)
                     io.err << "quorvane-mix: " << problem.message << "\n";
-            if (state->json) {
-                writeJson(io.out, toJson(result, header), true);
-            } else {
-                for (const std::string& line : acceptanceReportLines(input, result))
-                    io.out << line << "\n";
-            }
+            if (state->json)
+                writeResultJson(io.out, result, header);
+            else
+                writeAcceptanceReport(input, result, [&](const std::string& line) { io.out << line << '\n'; });
             return static_cast<int>(result.verdict == Verdict::Accepted ? ExitOk : ExitCalculationError);
         };
     };

@@ -52,15 +52,15 @@ std::string groupLine(const GroupOutcome& group, const GroupEntry* entry, double
         for (double cube : group.cubes)
             cubes.push_back(decimalText(cube, 1));
         line += "试件 " + joined(cubes, "、") + "，";
-        if (!group.convertedCubes.empty()) {
+        if (sizeFactor != 1.0) {
             std::vector<std::string> converted;
-            for (double cube : group.convertedCubes)
+            for (double cube : convertedCubes(group, sizeFactor))
                 converted.push_back(decimalText(cube, 1));
             line += "换算后 " + joined(converted, "、") + "，";
         }
     }
-    if (group.enteredValue)
-        line += "组强度值 " + decimalText(*group.enteredValue, 1) + "×" + decimalText(sizeFactor, 2) + "，";
+    if (group.enteredValue > 0)
+        line += "组强度值 " + decimalText(group.enteredValue, 1) + "×" + decimalText(sizeFactor, 2) + "，";
     if (group.state == GroupState::Invalid)
         return line + "无效（" + group.note + "），不参与评定";
     line += "组强度 " + decimalText(group.value, 1);
@@ -86,9 +86,14 @@ std::string criterionLine(const Criterion& criterion)
            criterion.rightText + "，" + criterionStateName(criterion.state);
 }
 
-std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, const AcceptanceResult& result)
+void writeAcceptanceReport(const AcceptanceInput& input, const AcceptanceResult& result,
+                           const std::function<void(const std::string&)>& line)
 {
-    std::vector<std::string> lines;
+    // `lines.push_back` hands each line on as it is made.
+    struct Sink {
+        const std::function<void(const std::string&)>& line;
+        void push_back(const std::string& text) const { line(text); }
+    } lines{line};
     lines.push_back(kAcceptanceReportTitle);
 
     lines.push_back("一、评定依据：");
@@ -133,7 +138,7 @@ std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, con
         lines.push_back("三、无法评定：");
         for (const InputProblem& problem : result.problems)
             lines.push_back(std::string(kIndent) + problem.message);
-        return lines;
+        return;
     }
 
     const AcceptanceStatistics& s = result.statistics;
@@ -164,6 +169,12 @@ std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, con
         lines.push_back(std::string(kIndent) + std::to_string(i + 1) + ". " + criterionLine(result.criteria[i]));
 
     lines.push_back(std::string("五、评定结论：") + verdictText(result.verdict));
+}
+
+std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, const AcceptanceResult& result)
+{
+    std::vector<std::string> lines;
+    writeAcceptanceReport(input, result, [&](const std::string& text) { lines.push_back(text); });
     return lines;
 }
 

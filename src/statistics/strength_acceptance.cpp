@@ -1,5 +1,6 @@
 #include "strength_acceptance.h"
 
+#include "decimal_form.h"
 #include "number_text.h"
 #include "standard_deviation_form.h"
 
@@ -21,12 +22,12 @@ std::string strengthAllowed()
 // standard deviations to 0.01 MPa.
 double round1(double value)
 {
-    return numtext::roundHalfEven(value, 1);
+    return decimal_form::roundHalfEven(value, 1);
 }
 
 double round2(double value)
 {
-    return numtext::roundHalfEven(value, 2);
+    return decimal_form::roundHalfEven(value, 2);
 }
 
 // "第3组" or "第3组（第5行）".
@@ -55,22 +56,30 @@ std::string joinNumbers(const std::vector<int>& numbers)
     return text;
 }
 
-// Reads one strength of a group; on failure adds the problem and returns nothing.
-std::optional<double> readStrength(const std::string& text, const std::string& entryName, int group, int cube,
+// Whether a text holds nothing but blanks (half- or full-width).
+bool isBlankText(const std::string& text)
+{
+    return toHalfWidth(text).find_first_not_of(" \t") == std::string::npos;
+}
+
+// Reads one strength of a group; on failure adds the problem and returns
+// nothing. The entry's name ("第3组第2块试件强度") is built only for a message.
+template <typename EntryName>
+std::optional<double> readStrength(const std::string& text, const EntryName& entryName, int group, int cube,
                                    std::vector<InputProblem>& problems)
 {
+    const std::optional<double> value = readNumberText(text);
+    if (value && isPlausibleStrength(*value))
+        return value;
     auto refuse = [&](const std::string& why) {
-        problems.push_back({Field::Group, group, cube, entryName + why + "：" + strengthAllowed()});
+        problems.push_back({Field::Group, group, cube, entryName() + why + "：" + strengthAllowed()});
         return std::nullopt;
     };
-    if (toHalfWidth(text).find_first_not_of(" \t") == std::string::npos)
+    if (isBlankText(text))
         return refuse("为空");
-    const std::optional<double> value = readNumberText(text);
     if (!value)
         return refuse(quoted(text) + "不是数字");
-    if (!isPlausibleStrength(*value))
-        return refuse(quoted(text) + (*value <= 0 ? "不大于0" : "超出范围"));
-    return value;
+    return refuse(quoted(text) + (*value <= 0 ? "不大于0" : "超出范围"));
 }
 
 void readGroup(const GroupEntry& entry, int number, double sizeFactor, GroupOutcome& outcome,
@@ -78,16 +87,17 @@ void readGroup(const GroupEntry& entry, int number, double sizeFactor, GroupOutc
 {
     outcome.number = number;
     outcome.sourceLine = entry.sourceLine;
-    const std::string name = groupName(number, entry.sourceLine);
+    auto name = [&] { return groupName(number, entry.sourceLine); };
     const std::size_t count = entry.texts.size();
     if (count != 1 && count != 3) {
-        outcome.note = name + "有" + std::to_string(count) + "个数值：每组应为1个组强度或3个试件强度";
+        outcome.note = name() + "有" + std::to_string(count) + "个数值：每组应为1个组强度或3个试件强度";
         problems.push_back({Field::Group, number, 0, outcome.note});
         return;
     }
     const std::size_t before = problems.size();
     if (count == 1) {
-        const std::optional<double> value = readStrength(entry.texts[0], name + "强度", number, 0, problems);
+        const std::optional<double> value =
+            readStrength(entry.texts[0], [&] { return name() + "强度"; }, number, 0, problems);
         if (!value) {
             outcome.note = problems.back().message;
             return;
@@ -104,7 +114,7 @@ void readGroup(const GroupEntry& entry, int number, double sizeFactor, GroupOutc
     }
     std::array<double, 3> cubes{};
     for (int i = 0; i < 3; ++i) {
-        const std::string cubeName = name + "第" + std::to_string(i + 1) + "块试件强度";
+        auto cubeName = [&] { return name() + "第" + std::to_string(i + 1) + "块试件强度"; };
         const std::optional<double> value = readStrength(entry.texts[i], cubeName, number, i + 1, problems);
         if (value)
             cubes[i] = *value;
@@ -114,11 +124,9 @@ void readGroup(const GroupEntry& entry, int number, double sizeFactor, GroupOutc
         return;
     }
     outcome.cubes.assign(cubes.begin(), cubes.end());
-    if (sizeFactor != 1.0) {
+    if (sizeFactor != 1.0)
         for (double& c : cubes)
             c = convertedStrength(c, sizeFactor);
-        outcome.convertedCubes.assign(cubes.begin(), cubes.end());
-    }
     const CubeGroupResult cube = evaluateCubeGroup(cubes);
     outcome.rule = cube.rule;
     outcome.note = cube.explanation;
@@ -323,6 +331,16 @@ double knownSigmaMinimumFactor(double grade)
     return grade <= 20 ? 0.85 : 0.90;
 }
 
+std::vector<double> convertedCubes(const GroupOutcome& group, double sizeFactor)
+{
+    std::vector<double> converted;
+    if (sizeFactor == 1.0)
+        return converted;
+    for (double cube : group.cubes)
+        converted.push_back(convertedStrength(cube, sizeFactor));
+    return converted;
+}
+
 const char* groupStateId(GroupState state)
 {
     switch (state) {
@@ -374,7 +392,7 @@ std::string decimalText(double value, int minDecimals)
 {
     if (!std::isfinite(value))
         return "—";
-    std::string text = numtext::general(value);
+    std::string text = decimal_form::general(value);
     if (text.find('E') != std::string::npos)
         return text;
     const std::size_t point = text.find('.');
@@ -413,6 +431,7 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
     result.problems.insert(result.problems.end(), groupProblems.begin(), groupProblems.end());
 
     std::vector<double> values;
+    values.reserve(result.groups.size());
     for (const GroupOutcome& group : result.groups) {
         if (group.state == GroupState::Valid)
             values.push_back(group.value);

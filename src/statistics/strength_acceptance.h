@@ -119,21 +119,24 @@ enum class GroupState {
 // "valid", "invalid", "refused" (for machine-readable output).
 const char* groupStateId(GroupState state);
 
+// One per group; a batch may have a million, so it is kept small.
 struct GroupOutcome {
     int number = 0;                 // 1-based
     int sourceLine = 0;             // as in GroupEntry
     std::vector<double> cubes;      // the three cubes as read (empty for one value or when unread)
-    // The cubes converted to the 150 mm cube, when the size factor is not 1.
-    std::vector<double> convertedCubes;
-    // A single group value as entered, when it was converted (value is then
-    // the converted one, to 0.1 MPa).
-    std::optional<double> enteredValue;
     GroupState state = GroupState::Refused;
-    double value = 0;               // the group strength, MPa (Valid only)
     std::optional<CubeRule> rule;   // three-cube groups that were read
+    double value = 0;               // the group strength, MPa (Valid only)
+    // A single group value as entered when the size factor converted it
+    // (value is then the converted one, to 0.1 MPa); 0 otherwise.
+    double enteredValue = 0;
     // "单个组强度值", the three-cube rule's explanation, or the refusal.
     std::string note;
 };
+
+// The cubes of a group converted to the 150 mm cube by the result's size
+// factor, as the three-cube rule took them; empty at factor 1 or without cubes.
+std::vector<double> convertedCubes(const GroupOutcome& group, double sizeFactor);
 
 // A value that has a floor: as computed (rounded) and as used.
 struct FlooredValue {

@@ -510,7 +510,7 @@ TEST(StrengthAcceptance, SpecimenSizeConvertsEachSpecimenBeforeTheRule)
     EXPECT_EQ(result.sizeNote,
               "试件尺寸 100 mm，各试件强度乘以尺寸换算系数 0.95 换算为 150 mm 立方体强度（GB/T 50107-2010 第 4.3.2 条）");
     EXPECT_EQ(result.groups[0].cubes, (std::vector<double>{36.1, 35.8, 37.0}));
-    EXPECT_EQ(result.groups[0].convertedCubes, (std::vector<double>{34.295, 34.01, 35.15}));
+    EXPECT_EQ(convertedCubes(result.groups[0], result.sizeFactor), (std::vector<double>{34.295, 34.01, 35.15}));
     EXPECT_EQ(result.groups[0].value, 34.5);
     EXPECT_EQ(result.groups[1].enteredValue, 35.3);
     EXPECT_EQ(result.groups[1].value, 33.5);
@@ -520,8 +520,8 @@ TEST(StrengthAcceptance, SpecimenSizeConvertsEachSpecimenBeforeTheRule)
     input.specimenMillimetres = 150;
     const AcceptanceResult standard = evaluateStrength(input);
     EXPECT_EQ(standard.statistics.mean, 35.8);
-    EXPECT_TRUE(standard.groups[0].convertedCubes.empty());
-    EXPECT_FALSE(standard.groups[1].enteredValue.has_value());
+    EXPECT_TRUE(convertedCubes(standard.groups[0], standard.sizeFactor).empty());
+    EXPECT_EQ(standard.groups[1].enteredValue, 0.0);
     EXPECT_EQ(standard.verdict, Verdict::Accepted);
 
     AcceptanceInput large = makeInput("C30", AcceptanceMethod::NonStatistical, {{"33.0"}});
