@@ -251,7 +251,7 @@ Subcommand evaluateCommand()
                 input.groups = groupsFromArguments(state->values);
             }
 
-            const AcceptanceResult result = evaluateStrength(input);
+            const AcceptanceResult result = evaluateStrengthReleasingTexts(input);
             if (result.refused())
                 for (const InputProblem& problem : result.problems)
                     io.err << "quorvane-mix: " << problem.message << "\n";

@@ -410,7 +410,9 @@ std::string gradeText(double grade)
     return "C" + numtext::general(grade);
 }
 
-AcceptanceResult evaluateStrength(const AcceptanceInput& input)
+namespace {
+
+AcceptanceResult evaluate(const AcceptanceInput& input, std::vector<GroupEntry>* release)
 {
     AcceptanceResult result;
     result.requested = input.method;
@@ -426,8 +428,11 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
 
     result.groups.resize(input.groups.size());
     std::vector<InputProblem> groupProblems;
-    for (std::size_t i = 0; i < input.groups.size(); ++i)
+    for (std::size_t i = 0; i < input.groups.size(); ++i) {
         readGroup(input.groups[i], static_cast<int>(i) + 1, result.sizeFactor, result.groups[i], groupProblems);
+        if (release && result.groups[i].state != GroupState::Refused)
+            std::vector<std::string>().swap((*release)[i].texts);
+    }
     result.problems.insert(result.problems.end(), groupProblems.begin(), groupProblems.end());
 
     std::vector<double> values;
@@ -520,6 +525,18 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
                                     [](const Criterion& c) { return c.state == CriterionState::Met; });
     result.verdict = allMet ? Verdict::Accepted : Verdict::Rejected;
     return result;
+}
+
+} // namespace
+
+AcceptanceResult evaluateStrength(const AcceptanceInput& input)
+{
+    return evaluate(input, nullptr);
+}
+
+AcceptanceResult evaluateStrengthReleasingTexts(AcceptanceInput& input)
+{
+    return evaluate(input, &input.groups);
 }
 
 } // namespace quorvane::statistics

@@ -215,6 +215,11 @@ struct AcceptanceResult {
 };
 
 AcceptanceResult evaluateStrength(const AcceptanceInput& input);
+// The same for a batch too large to hold twice: the texts of every group that
+// could be read are released as soon as it is read, so the entries and the
+// outcomes are not both held in full. The input stays good for the report
+// (acceptanceReportLines quotes only the entries that were refused).
+AcceptanceResult evaluateStrengthReleasingTexts(AcceptanceInput& input);
 
 // Numbers as the results and the report show them: the decimal form with at
 // least `minDecimals` decimals ("30" → "30.00" for 2, 33.9905 stays).

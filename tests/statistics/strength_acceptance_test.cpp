@@ -1,4 +1,5 @@
 #include "acceptance_fixtures.h"
+#include "acceptance_report.h"
 #include "strength_acceptance.h"
 
 #include <gtest/gtest.h>
@@ -568,6 +569,27 @@ TEST(StrengthAcceptance, SpecimenSizeAndFactorRefusals)
         EXPECT_EQ(result.verdict, Verdict::Refused);
         // No statistics of strengths that could not be converted.
         EXPECT_EQ(result.statistics.n, 0) << c.message;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A large batch is evaluated without holding its texts twice: the texts of
+// groups that were read go, the refused one stays for the report, and the
+// result and report are those of evaluateStrength.
+TEST(StrengthAcceptance, ReleasingTextsGivesTheSameResultAndReport)
+{
+    for (AcceptanceInput input : {workedExample(), makeInput("30", AcceptanceMethod::Auto, {{"35.0"}, {"3x"}, {"36", "37", "38"}})}) {
+        const AcceptanceResult kept = evaluateStrength(input);
+        const std::vector<std::string> report = acceptanceReportLines(input, kept);
+        const AcceptanceResult released = evaluateStrengthReleasingTexts(input);
+        EXPECT_EQ(acceptanceReportLines(input, released), report);
+        EXPECT_EQ(released.verdict, kept.verdict);
+        EXPECT_EQ(released.statistics.mean, kept.statistics.mean);
+        for (std::size_t i = 0; i < input.groups.size(); ++i)
+            EXPECT_EQ(input.groups[i].texts.empty(), released.groups[i].state != GroupState::Refused) << i;
     }
 }
 
