@@ -1,6 +1,7 @@
 #include "cube_group.h"
 
-#include "decimal_form.h"
+#include "number_text.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ double comparableDecimal(double value)
 {
     // Binary noise (about 1e-14 at concrete strengths) goes; every digit a
     // testing machine reports stays.
-    return decimal_form::roundHalfEven(value, 9);
+    return numtext::roundHalfEven(value, 9);
 }
 
 bool isPlausibleStrength(double value)
@@ -46,13 +47,13 @@ CubeGroupResult evaluateCubeGroup(const std::array<double, 3>& cubes)
     }
     if (lowOut || highOut) {
         result.rule = CubeRule::Middle;
-        result.value = decimal_form::roundHalfEven(middle, 1);
+        result.value = numtext::roundHalfEven(middle, 1);
         result.explanation = highOut ? "最大值与中间值之差超过中间值的15%，取中间值"
                                      : "最小值与中间值之差超过中间值的15%，取中间值";
         return result;
     }
     result.rule = CubeRule::Mean;
-    result.value = decimal_form::roundHalfEven((low + middle + high) / 3, 1);
+    result.value = numtext::roundHalfEven((low + middle + high) / 3, 1);
     result.explanation = "取三块试件强度的平均值";
     return result;
 }

@@ -1,6 +1,5 @@
 #include "strength_acceptance.h"
 
-#include "decimal_form.h"
 #include "number_text.h"
 #include "standard_deviation_form.h"
 
@@ -22,12 +21,12 @@ std::string strengthAllowed()
 // standard deviations to 0.01 MPa.
 double round1(double value)
 {
-    return decimal_form::roundHalfEven(value, 1);
+    return numtext::roundHalfEven(value, 1);
 }
 
 double round2(double value)
 {
-    return decimal_form::roundHalfEven(value, 2);
+    return numtext::roundHalfEven(value, 2);
 }
 
 // "第3组" or "第3组（第5行）".
@@ -392,7 +391,7 @@ std::string decimalText(double value, int minDecimals)
 {
     if (!std::isfinite(value))
         return "—";
-    std::string text = decimal_form::general(value);
+    std::string text = numtext::general(value);
     if (text.find('E') != std::string::npos)
         return text;
     const std::size_t point = text.find('.');

@@ -1,6 +1,6 @@
-// The evaluation's own rounding and printing give exactly what numtext gives.
+// The fast paths of rounding and printing give exactly what the digit
+// routines give.
 
-#include "decimal_form.h"
 #include "number_text.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +8,11 @@
 #include <cmath>
 #include <random>
 
-namespace df = quorvane::statistics::decimal_form;
 namespace numtext = quorvane::numtext;
 
 namespace {
 
-TEST(DecimalForm, KnownCases)
+TEST(NumberTextFastPath, KnownCases)
 {
     struct Case {
         double value;
@@ -34,16 +33,16 @@ TEST(DecimalForm, KnownCases)
         {123456.789, -1, 123460.0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(df::roundHalfEven(c.value, c.decimals), c.rounded) << c.value << " " << c.decimals;
-        EXPECT_EQ(df::roundHalfEven(c.value, c.decimals), numtext::roundHalfEven(c.value, c.decimals)) << c.value;
+        EXPECT_EQ(numtext::roundHalfEven(c.value, c.decimals), c.rounded) << c.value << " " << c.decimals;
+        EXPECT_EQ(numtext::roundHalfEven(c.value, c.decimals), numtext::detail::roundHalfEvenByDigits(c.value, c.decimals)) << c.value;
     }
     for (double v : {0.0, -0.0, 34.295, 1e-4, 9.99e-5, 1e15, 999999999999999.0, 0.1 + 0.2, -35.2, 1.5e20, 200.0})
-        EXPECT_EQ(df::general(v), numtext::general(v)) << v;
+        EXPECT_EQ(numtext::general(v), numtext::detail::generalByDigits(v)) << v;
 }
 
 // Values as strengths and their sums, differences, means and products come
 // out: short decimals and the binary noise of arithmetic on them.
-TEST(DecimalForm, SameAsNumtextOverAWideSample)
+TEST(NumberTextFastPath, SameAsNumtextOverAWideSample)
 {
     std::mt19937_64 random(20100701);
     std::uniform_int_distribution<int> tenths(1, 2000), hundredths(1, 20000), thousandths(1, 200000);
@@ -56,8 +55,8 @@ TEST(DecimalForm, SameAsNumtextOverAWideSample)
                                  any(random) * std::pow(10.0, exponent(random))};
         for (double v : values) {
             const int d = places(random);
-            ASSERT_EQ(df::roundHalfEven(v, d), numtext::roundHalfEven(v, d)) << v << " to " << d;
-            ASSERT_EQ(df::general(v), numtext::general(v)) << v;
+            ASSERT_EQ(numtext::roundHalfEven(v, d), numtext::detail::roundHalfEvenByDigits(v, d)) << v << " to " << d;
+            ASSERT_EQ(numtext::general(v), numtext::detail::generalByDigits(v)) << v;
         }
     }
 }
