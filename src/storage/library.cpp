@@ -240,7 +240,7 @@ Result<TestAdded> Library::addTest(std::int64_t materialId, const nlohmann::orde
             if (added.changes.empty())
                 return;
             std::string reason = std::string(kRedesignMark) + "：" + m.kind->label + " " + recordSummary(*m.kind, *r)
-                                 + "（编号 " + std::to_string(m.id) + "）" + r->testDate + " 的检测";
+                                 + "（编号 " + std::to_string(m.id) + "）" + r->testDate + " 的检测：";
             for (std::size_t i = 0; i < added.changes.size(); ++i)
                 reason += (i ? "；" : "") + added.changes[i];
             QSqlQuery mixes = db_->query(

@@ -229,7 +229,7 @@ std::vector<std::string> markedChanges(const KindDef& kind, const TestRecord& be
         const auto& b = after.properties[p.key];
         if (!p.choices.empty()) {
             if (a != b)
-                changes.push_back(std::string(p.label) + "由 " + a.get<std::string>() + " 变为 " + b.get<std::string>());
+                changes.push_back(std::string(p.label) + " 由 " + a.get<std::string>() + " 变为 " + b.get<std::string>());
             continue;
         }
         const double x = a.get<double>(), y = b.get<double>();
@@ -238,7 +238,7 @@ std::vector<std::string> markedChanges(const KindDef& kind, const TestRecord& be
         // The change in per cent, on the 15-digit decimal form: 5 % exactly is not "more than 5 %".
         const double percent = numtext::roundHalfEven(std::fabs(y - x) / x * 100, 9);
         if (percent > 5)
-            changes.push_back(std::string(p.label) + "由 " + numtext::general(x) + " 变为 " + numtext::general(y)
+            changes.push_back(std::string(p.label) + " 由 " + numtext::general(x) + " 变为 " + numtext::general(y)
                               + (*p.unit ? std::string(" ") + p.unit : std::string()) + "（变化 "
                               + numtext::general(numtext::roundHalfEven(percent, 1)) + " %，超过 5 %）");
     }

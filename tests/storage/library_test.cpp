@@ -217,8 +217,8 @@ TEST_P(LibraryTest, TheMarkNamesTheChangeAndANewDesignClearsIt)
     Result<Mix> marked = lib->mix(mix->number);
     ASSERT_TRUE(marked.ok());
     // 45 → 48: 3 / 45 = 6.67 %, shown to one decimal.
-    EXPECT_EQ(marked->redesign, std::string(kRedesignMark) + "：水泥 海螺 芜湖厂 水泥 P·O 42.5 批号 A-2（编号 1）2026-03-01 的检测"
-                                    "28 d 胶砂抗压强度 fce由 45 变为 48 MPa（变化 6.7 %，超过 5 %）");
+    EXPECT_EQ(marked->redesign, std::string(kRedesignMark) + "：水泥 海螺 芜湖厂 水泥 P·O 42.5 批号 A-2（编号 1）2026-03-01 的检测："
+                                    "28 d 胶砂抗压强度 fce 由 45 变为 48 MPa（变化 6.7 %，超过 5 %）");
     EXPECT_TRUE(lib->mix(other->number)->redesign.empty());
     // The mix still names the test it was designed with, not the new one.
     EXPECT_NE(marked->materials.front().summary.find("A-1"), std::string::npos);
