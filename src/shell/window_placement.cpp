@@ -12,25 +12,27 @@ namespace {
 
 const QString kGroup = QStringLiteral("Settings");
 
-struct Key {
-    const char* name;
-    double defaultTwips;
-};
-constexpr Key kLeft{"MainLeft", 1000};
-constexpr Key kTop{"MainTop", 1000};
-constexpr Key kWidth{"MainWidth", 6500};
-constexpr Key kHeight{"MainHeight", 6500};
+constexpr const char* kLeft = "MainLeft";
+constexpr const char* kTop = "MainTop";
+constexpr const char* kWidth = "MainWidth";
+constexpr const char* kHeight = "MainHeight";
+
+// The first placement, in pixels: the size and the gaps to the screen's edges.
+constexpr QSize kDefaultSize(1000, 660);
+constexpr int kDefaultLeft = 67;
+constexpr int kDefaultTop = 40;
+constexpr int kDefaultBottomGap = 20;
 
 // At least this much of a window must show on some screen to count as on it.
 constexpr int kVisibleMargin = 40;
 
-int readPixels(QSettings& settings, const Key& key)
+int readPixels(QSettings& settings, const char* key, int defaultPixels)
 {
-    const QString text = settings.value(QLatin1String(key.name)).toString().trimmed();
+    const QString text = settings.value(QLatin1String(key)).toString().trimmed();
     bool ok = false;
-    double twips = text.toDouble(&ok);
+    const double twips = text.toDouble(&ok);
     if (!ok || !std::isfinite(twips) || std::abs(twips) > 1e8)
-        twips = key.defaultTwips;
+        return defaultPixels;
     return twipsToPixels(twips);
 }
 
@@ -42,11 +44,23 @@ std::unique_ptr<QSettings> openSettings()
                                        QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
 }
 
-QRect readPlacement(QSettings& settings)
+QRect defaultPlacement(const QRect& available)
 {
+    const QRect screen = available.isEmpty() ? QRect(0, 0, 1366, 728) : available;
+    const QSize room(screen.width() - 2 * kDefaultLeft,
+                     screen.height() - kDefaultTop - kDefaultBottomGap);
+    return QRect(screen.topLeft() + QPoint(kDefaultLeft, kDefaultTop),
+                 kDefaultSize.boundedTo(room).expandedTo(QSize(200, 150)));
+}
+
+QRect readPlacement(QSettings& settings, const QRect& available)
+{
+    const QRect fallback = defaultPlacement(available);
     settings.beginGroup(kGroup);
-    const QRect rect(readPixels(settings, kLeft), readPixels(settings, kTop),
-                     readPixels(settings, kWidth), readPixels(settings, kHeight));
+    const QRect rect(readPixels(settings, kLeft, fallback.x()),
+                     readPixels(settings, kTop, fallback.y()),
+                     readPixels(settings, kWidth, fallback.width()),
+                     readPixels(settings, kHeight, fallback.height()));
     settings.endGroup();
     return rect;
 }
@@ -54,10 +68,10 @@ QRect readPlacement(QSettings& settings)
 void writePlacement(QSettings& settings, const QRect& outer)
 {
     settings.beginGroup(kGroup);
-    settings.setValue(QLatin1String(kLeft.name), QString::number(pixelsToTwips(outer.x())));
-    settings.setValue(QLatin1String(kTop.name), QString::number(pixelsToTwips(outer.y())));
-    settings.setValue(QLatin1String(kWidth.name), QString::number(pixelsToTwips(outer.width())));
-    settings.setValue(QLatin1String(kHeight.name), QString::number(pixelsToTwips(outer.height())));
+    settings.setValue(QLatin1String(kLeft), QString::number(pixelsToTwips(outer.x())));
+    settings.setValue(QLatin1String(kTop), QString::number(pixelsToTwips(outer.y())));
+    settings.setValue(QLatin1String(kWidth), QString::number(pixelsToTwips(outer.width())));
+    settings.setValue(QLatin1String(kHeight), QString::number(pixelsToTwips(outer.height())));
     settings.endGroup();
     settings.sync();
 }

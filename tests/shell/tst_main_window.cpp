@@ -2,6 +2,7 @@
 // toolbar, status bar, View toggles, the Window menu, Tools, Help and About.
 
 #include "shell_harness.h"
+#include "window_placement.h"
 #include "splash_window.h"
 #include "toolbar_flattening.h"
 
@@ -103,9 +104,20 @@ private slots:
 
     void firstRunPlacementIsTheDefault()
     {
+        // On a 1366 x 768 screen less a 40-pixel panel: 1000 x 660 with room
+        // around it; a smaller screen gets a smaller window that fits it.
+        QCOMPARE(defaultPlacement(QRect(0, 0, 1366, 728)), QRect(67, 40, 1000, 660));
+        QCOMPARE(defaultPlacement(QRect(0, 0, 800, 600)), QRect(67, 40, 666, 540));
+        QCOMPARE(defaultPlacement(QRect(1366, 0, 1920, 1040)), QRect(1433, 40, 1000, 660));
+
         frmMain& main = p->start();
-        // 1000 and 6500 twips at 15 twips a pixel.
-        QCOMPARE(main.frameGeometry(), QRect(67, 67, 433, 433));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(main.frameGeometry(), defaultPlacement(screen));
+        QVERIFY(screen.contains(main.frameGeometry()));
+        // The document shows with the toolbar: its text control is most of the window.
+        QVERIFY(main.toolBar()->isVisible());
+        QVERIFY(p->text()->width() >= main.width() * 8 / 10);
+        QVERIFY(p->text()->height() >= main.height() * 6 / 10);
     }
 
     void placementRoundTrip()
@@ -136,9 +148,10 @@ private slots:
         QTest::addColumn<QRect>("expected"); // empty: anywhere on the primary screen
 
         QTest::newRow("not numbers take the defaults")
-            << "abc" << "" << "12x" << "NaN" << QRect(67, 67, 433, 433);
+            << "abc" << "" << "12x" << "NaN"
+            << defaultPlacement(QGuiApplication::primaryScreen()->availableGeometry());
         QTest::newRow("one bad value") << "3000" << "zz" << "6000" << "4500"
-                                       << QRect(200, 67, 400, 300);
+                                       << QRect(200, 40, 400, 300); // top: the default
         QTest::newRow("far right of every screen")
             << "900000" << "1500" << "6000" << "4500" << QRect();
         QTest::newRow("above every screen")

@@ -723,6 +723,34 @@ private slots:
         QCOMPARE(p->dialogs.count("openFileName"), 0);
     }
 
+
+    void recentFilesOfferOnlyFilesTheProgramOpens()
+    {
+        // A report saved as .odt (written, never read) does not enter the
+        // list; one stored there by an earlier version is not shown.
+        const QString html = file(QStringLiteral("水泥.html"));
+        const QString odt = file(QStringLiteral("水泥.odt"));
+        const QString old = file(QStringLiteral("旧的.ODT"));
+        writeBytes(old, "PK");
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                               QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
+            settings.setValue(QStringLiteral("Files/Recent"), QStringList{old});
+        }
+        p->closeDiscardingChanges();
+        p = std::make_unique<Program>();
+        p->start();
+        QCOMPARE(recentCaptions(), QStringList());
+
+        type(p->text(), QStringLiteral("砂石"));
+        p->dialogs.fileNames = {html};
+        p->trigger("mnuFileSaveAs");
+        p->dialogs.fileNames = {odt};
+        p->trigger("mnuFileSaveAs");
+        QVERIFY(QFile::exists(odt));
+        QCOMPARE(recentCaptions(), QStringList{QStringLiteral("&1 ") + html});
+    }
+
     void aMissingRecentFileIsSaidAndLeavesTheList()
     {
         const QString kept = file(QStringLiteral("留下.txt"));
