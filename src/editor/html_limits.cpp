@@ -3,8 +3,12 @@
 #include "contained_document.h"
 
 #include <QRegularExpression>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace quorvane {
@@ -58,8 +62,9 @@ struct Open {
 
 class Limiter {
 public:
-    explicit Limiter(const QString& html)
+    Limiter(const QString& html, bool allTablesAsText)
         : m_in(html)
+        , m_allTablesAsText(allTablesAsText)
     {
         m_out.html.reserve(html.size());
     }
@@ -125,20 +130,28 @@ private:
         return end;
     }
 
-    // The end of a tag whose name ends at `from`: past its ">", quotes respected.
+    // The end of a tag whose name ends at `from`: past its ">". As the
+    // parser reads it, a quote opens a quoted value only right after "=".
     qsizetype tagEnd(qsizetype from) const
     {
         QChar quote;
+        bool afterEquals = false;
         for (qsizetype i = from; i < m_in.size(); ++i) {
             const QChar c = m_in[i];
             if (!quote.isNull()) {
                 if (c == quote)
                     quote = QChar();
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                continue;
+            }
+            if ((c == QLatin1Char('"') || c == QLatin1Char('\'')) && afterEquals) {
                 quote = c;
             } else if (c == QLatin1Char('>')) {
                 return i + 1;
             }
+            if (c == QLatin1Char('='))
+                afterEquals = true;
+            else if (!c.isSpace())
+                afterEquals = false;
         }
         return m_in.size();
     }
@@ -149,33 +162,52 @@ private:
         return to;
     }
 
+    // How far down the open elements a closing tag or an implied close
+    // looks: a document of well-formed tags finds its match at once, and a
+    // hostile one costs no more than this per tag.
+    static constexpr qsizetype kLookDown = 256;
+
+    void push(Open open)
+    {
+        if (open.name == QLatin1String("table"))
+            m_tableAt.push_back(m_stack.size());
+        m_stack.push_back(std::move(open));
+    }
+
+    // Closes the open elements from `k` up.
+    void popTo(size_t k)
+    {
+        m_stack.resize(k);
+        while (!m_tableAt.empty() && m_tableAt.back() >= k)
+            m_tableAt.pop_back();
+    }
+
     // The innermost open table, or -1.
     qsizetype innermostTable() const
     {
-        for (qsizetype k = qsizetype(m_stack.size()) - 1; k >= 0; --k)
-            if (m_stack[size_t(k)].name == QLatin1String("table"))
-                return k;
-        return -1;
+        return m_tableAt.empty() ? -1 : qsizetype(m_tableAt.back());
     }
 
     int openTables() const
     {
-        int count = 0;
-        for (const Open& open : m_stack)
-            count += open.name == QLatin1String("table");
-        return count;
+        return int(m_tableAt.size());
+    }
+
+    qsizetype lowestLooked() const
+    {
+        return std::max<qsizetype>(0, qsizetype(m_stack.size()) - kLookDown);
     }
 
     // Closes, as HTML does, the open elements a new `name` ends.
     void closeImplied(const QString& name)
     {
         auto popThrough = [&](const QStringList& targets, const QStringList& stops) {
-            for (qsizetype k = qsizetype(m_stack.size()) - 1; k >= 0; --k) {
+            for (qsizetype k = qsizetype(m_stack.size()) - 1; k >= lowestLooked(); --k) {
                 const QString& open = m_stack[size_t(k)].name;
                 if (stops.contains(open))
                     return;
                 if (targets.contains(open)) {
-                    m_stack.resize(size_t(k));
+                    popTo(size_t(k));
                     return;
                 }
             }
@@ -206,7 +238,7 @@ private:
         else if (name == QLatin1String("dt") || name == QLatin1String("dd"))
             popThrough(terms, definitionLists);
         if (closesParagraph(name) && !m_stack.empty() && m_stack.back().name == QLatin1String("p"))
-            m_stack.pop_back();
+            popTo(m_stack.size() - 1);
     }
 
     void open(const QString& name, QStringView text, bool selfClosing)
@@ -236,19 +268,19 @@ private:
                 m_out.html += QLatin1String("&emsp;");
             }
             if (!selfClosing && !isVoid(name))
-                m_stack.push_back({name, false, false, false});
+                push({name, false, false, false});
             return;
         }
 
         if (name == QLatin1String("table") && !selfClosing) {
-            const bool tooDeep = openTables() >= limits.tableDepth;
+            const bool tooDeep = openTables() >= limits.tableDepth || m_allTablesAsText;
             const bool tooMany = !tooDeep && m_tables >= limits.tableCount;
             if (!tooDeep && !tooMany)
                 ++m_tables;
             if (tooDeep || tooMany) {
                 ++(tooDeep ? m_out.tablesTooDeep : m_out.tablesTooMany);
                 m_out.html += QLatin1String("<br />");
-                m_stack.push_back({name, false, true, false});
+                push({name, false, true, false});
                 return;
             }
         }
@@ -259,21 +291,20 @@ private:
         }
         if (qsizetype(m_stack.size()) >= limits.elementDepth) {
             ++m_out.elementsTooDeep;
-            m_stack.push_back({name, false, false, false});
+            push({name, false, false, false});
             return;
         }
         m_out.html += text;
-        m_stack.push_back({name, true, false, false});
+        push({name, true, false, false});
     }
 
     void close(const QString& name, QStringView text)
     {
-        for (qsizetype k = qsizetype(m_stack.size()) - 1; k >= 0; --k) {
+        for (qsizetype k = qsizetype(m_stack.size()) - 1; k >= lowestLooked(); --k) {
             if (m_stack[size_t(k)].name != name)
                 continue;
-            // A cell of a table of another table closes only there.
             const Open closed = m_stack[size_t(k)];
-            m_stack.resize(size_t(k));
+            popTo(size_t(k));
             if (closed.kept)
                 m_out.html += text;
             else if (closed.flatTable)
@@ -315,18 +346,56 @@ private:
     }
 
     const QString& m_in;
+    const bool m_allTablesAsText;
     LimitedHtml m_out;
     std::vector<Open> m_stack;
+    std::vector<size_t> m_tableAt; // where the open tables are in m_stack
     int m_tables = 0;
     int m_pictures = 0;
     qint64 m_pixels = 0;
 };
 
+// Whether the parser, given the text, makes no more tables and no deeper
+// ones than the limits allow. Parsing costs little beside the layout, where
+// deep tables cost.
+bool tablesWithinLimits(const QString& html)
+{
+    ContainedDocument probe;
+    probe.setHtml(html);
+    int tables = 0;
+    int deepest = 0;
+    const std::function<void(QTextFrame*, int)> walk = [&](QTextFrame* frame, int depth) {
+        for (QTextFrame* child : frame->childFrames()) {
+            const bool table = qobject_cast<QTextTable*>(child) != nullptr;
+            tables += table;
+            deepest = std::max(deepest, depth + table);
+            walk(child, depth + table);
+        }
+    };
+    walk(probe.rootFrame(), 0);
+    return deepest <= documentLimits().tableDepth && tables <= documentLimits().tableCount;
+}
+
 } // namespace
 
 LimitedHtml limitHtml(const QString& html)
 {
-    return Limiter(html).run();
+    LimitedHtml limited = Limiter(html, false).run();
+    // Malformed markup may be read by the parser other than the pre-pass
+    // reads it; should its tables still go beyond the limits, all become text.
+    if (tablesWithinLimits(limited.html))
+        return limited;
+    limited = Limiter(html, true).run();
+    limited.tablesTooMany = 0;
+    if (tablesWithinLimits(limited.html))
+        return limited;
+    // Beyond that, the text alone.
+    ContainedDocument probe;
+    probe.setHtml(limited.html);
+    LimitedHtml plain;
+    plain.html = Qt::convertFromPlainText(probe.toPlainText(), Qt::WhiteSpacePre);
+    plain.onlyText = true;
+    return plain;
 }
 
 QString limitsNotice(const LimitedHtml& limited)
@@ -335,6 +404,8 @@ QString limitsNotice(const LimitedHtml& limited)
         return {};
     const DocumentLimits& limits = documentLimits();
     QStringList lines;
+    if (limited.onlyText)
+        lines << QStringLiteral("文档的结构无法在限制内读出，只显示了它的文字；");
     if (limited.tablesTooDeep > 0)
         lines << QStringLiteral("%1 个表格嵌套超过 %2 层，已显示为文字（单元格以空白分隔，每行一段）；")
                      .arg(limited.tablesTooDeep)

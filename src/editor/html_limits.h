@@ -22,6 +22,7 @@ struct LimitedHtml {
     int picturesTooLarge = 0;     // embedded pictures beyond the byte or pixel limit
     int picturesBeyondTotal = 0;  // ... beyond the total of pixels
     int picturesTooMany = 0;      // pictures beyond the count, written as "[图片]"
+    bool onlyText = false;        // the structure could not be read within the limits
 
     bool limited() const
     {
@@ -31,6 +32,9 @@ struct LimitedHtml {
     }
 };
 
+// Should the parser read malformed tables other than the pre-pass does and
+// still go beyond the table limits, every table becomes its text; should
+// even that not do, the document is given as its plain text.
 LimitedHtml limitHtml(const QString& html);
 
 // What was limited, one line each, for the notice shown after opening; empty
