@@ -646,6 +646,15 @@ private slots:
                                        << QStringLiteral("图片超过 1000 张，其后的 3 张只以“[图片]”标出")
                                        << QStringList{QStringLiteral("[图片]")} << 0;
 
+        // Tables the parser nests other than well-formed markup says: as the
+        // parser still nests them too deep, every table becomes its text.
+        QTest::newRow("malformed nested tables")
+            << QStringLiteral("<tgble><tr><td><table><tr><td><table><tr><td><table><tr><td>"
+                              "<table><tre><tr><td><table><tr><td><table><tr><t><td><table><tr>"
+                              "<td>砂石</td></tr></table></td></tr></tabLe></td></tr></table></td>"
+                              "</tr></table></td>/tr></table<b>>  </td></tr></table>")
+            << QStringLiteral("表格嵌套超过 4 层") << QStringList{QStringLiteral("砂石")} << 1;
+
         QTest::newRow("a report within every limit")
             << QStringLiteral("<table><tr><td>水泥<table><tr><td>砂石</td></tr></table></td></tr></table>")
             << QString() << QStringList{QStringLiteral("水泥"), QStringLiteral("砂石")} << 2;
