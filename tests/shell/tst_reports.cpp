@@ -5,7 +5,9 @@
 // dialogs open in.
 
 #include "contained_document.h"
+#include "document_report_writer.h"
 #include "file_commands.h"
+#include "report_documents.h"
 #include "shell_harness.h"
 
 #include <QFile>
@@ -732,6 +734,38 @@ private slots:
         QCOMPARE(p->dialogs.count("openFileName"), 0);
     }
 
+
+
+    void chartsWrittenIntoADocumentWindowEachShowTheirOwnPicture()
+    {
+        // The calculators put their charts into the active document window;
+        // that document answers every picture name, so each chart must get
+        // a name of its own without asking it.
+        struct Documents final : ui::ReportDocuments {
+            QTextEdit* text;
+            explicit Documents(QTextEdit* text) : text(text) {}
+            QTextEdit* activeTextWindow() override { return text; }
+            QTextEdit* newDocument() override { return text; }
+        } documents(p->text());
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(QColor(200, 30, 30));
+        QImage blue(50, 20, QImage::Format_RGB32);
+        blue.fill(QColor(20, 40, 220));
+        {
+            ui::DocumentReportWriter writer(documents);
+            writer.putImage(red, QStringLiteral("chart"));
+            writer.putImage(blue, QStringLiteral("chart"));
+        }
+        QStringList names;
+        for (QTextBlock block = p->text()->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    names << it.fragment().charFormat().toImageFormat().name();
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names[0] != names[1]);
+        QCOMPARE(shownPicture(p->text(), names[0]).pixelColor(1, 1), QColor(200, 30, 30));
+        QCOMPARE(shownPicture(p->text(), names[1]).pixelColor(1, 1), QColor(20, 40, 220));
+    }
 
     void recentFilesOfferOnlyFilesTheProgramOpens()
     {
