@@ -125,8 +125,10 @@ QVariant ContainedDocument::loadResource(int type, const QUrl& name)
         addResource(type, name, image);
         return image;
     }
-    if (!m_refused.contains(name))
+    if (!m_refusedSet.contains(name)) {
+        m_refusedSet.insert(name);
         m_refused.append(name);
+    }
     if (type == ImageResource) {
         const QImage placeholder = placeholderPicture();
         addResource(type, name, placeholder);

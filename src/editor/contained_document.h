@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -53,6 +54,7 @@ protected:
 
 private:
     QList<QUrl> m_refused;
+    QSet<QUrl> m_refusedSet;
     int m_limitedPictures = 0;
     qint64 m_pixelsShown = 0;
 };

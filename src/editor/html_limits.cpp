@@ -94,21 +94,32 @@ private:
             const qsizetype end = m_in.indexOf(QLatin1String("-->"), lt + 4);
             return copyThrough(lt, end < 0 ? m_in.size() : end + 3);
         }
-        const bool closing = rest.size() > 1 && rest[1] == QLatin1Char('/');
-        const qsizetype nameStart = lt + (closing ? 2 : 1);
+        // As the parser reads a tag: blanks may follow "<" (and "</"); the
+        // name runs to a blank, ">", "<", "=" or "/>".
+        const auto blankFrom = [&](qsizetype i) {
+            while (i < m_in.size() && m_in[i].isSpace())
+                ++i;
+            return i;
+        };
+        qsizetype at = blankFrom(lt + 1);
+        const bool closing = at < m_in.size() && m_in[at] == QLatin1Char('/');
+        if (closing)
+            at = blankFrom(at + 1);
+        const qsizetype nameStart = at;
         qsizetype nameEnd = nameStart;
-        while (nameEnd < m_in.size()
-               && (m_in[nameEnd].isLetterOrNumber() || m_in[nameEnd] == QLatin1Char('-')
-                   || m_in[nameEnd] == QLatin1Char(':')))
+        while (nameEnd < m_in.size()) {
+            const QChar c = m_in[nameEnd];
+            if (c.isSpace() || c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('=')
+                || (c == QLatin1Char('/') && nameEnd + 1 < m_in.size()
+                    && m_in[nameEnd + 1] == QLatin1Char('>')))
+                break;
             ++nameEnd;
-        if (nameEnd == nameStart) {
-            // "<!DOCTYPE", "<?xml", or a "<" that is text.
-            if (rest.size() > 1 && (rest[1] == QLatin1Char('!') || rest[1] == QLatin1Char('?'))) {
-                const qsizetype end = m_in.indexOf(QLatin1Char('>'), lt);
-                return copyThrough(lt, end < 0 ? m_in.size() : end + 1);
-            }
-            m_out.html += QLatin1Char('<');
-            return lt + 1;
+        }
+        if (nameEnd == nameStart || m_in[nameStart] == QLatin1Char('!')
+            || m_in[nameStart] == QLatin1Char('?')) {
+            // "<!DOCTYPE", "<?xml", "<>": passed on as they are.
+            const qsizetype end = m_in.indexOf(QLatin1Char('>'), lt);
+            return copyThrough(lt, end < 0 ? m_in.size() : end + 1);
         }
         const qsizetype end = tagEnd(nameEnd);
         const QString name = m_in.mid(nameStart, nameEnd - nameStart).toLower();
