@@ -67,9 +67,13 @@ void DocumentReportWriter::putImage(const QImage& image, const QString& name)
     if (image.isNull() || !openTarget())
         return;
     QTextDocument* document = target_->document();
-    QUrl url(name);
-    for (int n = 2; document->resource(QTextDocument::ImageResource, url).isValid(); ++n)
-        url = QUrl(name + QStringLiteral("-%1").arg(n));
+    // Each picture a name of its own. The document is not asked whether a
+    // name is taken: a document window's document answers every picture
+    // name (with a placeholder for one it does not hold).
+    const char* const kCount = "quorvanePicturesAdded";
+    const int n = document->property(kCount).toInt() + 1;
+    document->setProperty(kCount, n);
+    const QUrl url(n == 1 ? name : name + QStringLiteral("-%1").arg(n));
     document->addResource(QTextDocument::ImageResource, url, image);
 
     QTextImageFormat picture;

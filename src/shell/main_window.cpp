@@ -625,11 +625,11 @@ void frmMain::showClock()
 void frmMain::restorePlacement()
 {
     const auto settings = openSettings();
-    QRect outer = readPlacement(*settings);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QRect outer = readPlacement(*settings, primary ? primary->availableGeometry() : QRect());
     QList<QRect> screens;
     for (QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    QScreen* primary = QGuiApplication::primaryScreen();
     outer = keepOnScreen(outer, screens, primary ? primary->availableGeometry() : QRect());
 
     // The stored size is the outer one: the frame is taken off once the
