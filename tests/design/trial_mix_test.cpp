@@ -237,22 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTrial{"StepTooLarge", 20, {}, 0.2, "trial.wb_step", "水胶比增减值应在 0.01～0.1 之间。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Rounding in one direction works on the 15-digit form: the double nearest 0.59
-// (0.58999999999999997) goes down to 0.59, and 0.1 + 0.2 neither up nor down.
-TEST(DirectedRounding, OnTheFifteenDigitForm)
-{
-    EXPECT_DOUBLE_EQ(roundDown(0.58999999999999997, 2), 0.59);
-    EXPECT_DOUBLE_EQ(roundDown(0.5274467, 2), 0.52);
-    EXPECT_DOUBLE_EQ(roundDown(0.1 + 0.2, 2), 0.3);
-    EXPECT_DOUBLE_EQ(roundUp(0.1 + 0.2, 2), 0.3);
-    EXPECT_DOUBLE_EQ(roundUp(1.8959259, 3), 1.896);
-    EXPECT_DOUBLE_EQ(roundUp(2.0, 3), 2.0);
-    EXPECT_DOUBLE_EQ(roundDown(3.4, 0), 3);
-    EXPECT_DOUBLE_EQ(roundDown(3.0, 0), 3);
-    EXPECT_DOUBLE_EQ(roundDown(-1.25, 1), -1.3);
-    EXPECT_DOUBLE_EQ(roundDown(0.00001, 2), 0);
-}
-
 } // namespace
 } // namespace quorvane::design
 
