@@ -12,7 +12,7 @@
 
 namespace {
 
-struct NullSinks : quorvane::MessageSink, quorvane::mix::ReportSink {
+struct NullSinks : quorvane::MessageSink, quorvane::ReportSink {
     std::size_t bytes = 0;
     void putText(const std::string& text, bool) override { bytes += text.size() + 2; }
     void information(const std::string&, const std::string&) override {}

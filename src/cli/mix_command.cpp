@@ -56,7 +56,7 @@ bool isIn(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-struct Recorder : MessageSink, mix::ReportText {
+struct Recorder : MessageSink, ReportText {
     std::vector<std::string> notices;
     std::optional<CalcError> error;
     void information(const std::string& text, const std::string&) override { notices.push_back(text); }

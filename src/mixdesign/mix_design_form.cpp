@@ -35,11 +35,6 @@ SlumpKey filterSlumpKey(char32_t character)
     return SlumpKey::Drop;
 }
 
-std::string reportLineText(const std::string& text, bool newLine)
-{
-    return newLine ? "\r\n" + text : text;
-}
-
 std::string errorBoxText(int code)
 {
     if (code == TypeMismatch)

@@ -13,13 +13,13 @@ struct ShownBox {
     bool critical;
 };
 
-struct RecordingSinks : quorvane::MessageSink, quorvane::mix::ReportSink {
+struct RecordingSinks : quorvane::MessageSink, quorvane::ReportSink {
     std::string document;
     std::vector<ShownBox> boxes;
 
     void putText(const std::string& text, bool newLine) override
     {
-        document += quorvane::mix::reportLineText(text, newLine);
+        document += quorvane::reportLineText(text, newLine);
     }
     void information(const std::string& text, const std::string& title) override { boxes.push_back({text, title, false}); }
     void critical(const std::string& text, const std::string& title) override { boxes.push_back({text, title, true}); }
