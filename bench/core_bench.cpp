@@ -39,7 +39,7 @@ BENCHMARK(EvaluateLongFormula)->Range(8, 8 << 10)->Complexity();
 
 void OpenAndCalculate(benchmark::State& state)
 {
-    const auto method = state.range(0) ? quorvane::mix::Method::Volume : quorvane::mix::Method::Mass;
+    const auto method = state.range(0) ? quorvane::mix::CalculationMethod::Volume : quorvane::mix::CalculationMethod::Mass;
     for (auto _ : state) {
         NullSinks sinks;
         quorvane::mix::MixDesignForm form(method);

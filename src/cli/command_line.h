@@ -1,12 +1,10 @@
 #pragma once
-// quorvane-mix: the calculators without windows.
+// quorvane-mix: the program's calculations without windows. Each subcommand
+// is listed in subcommand_list.h (mass, volume, sd, eval, design, evaluate,
+// correct, site); `quorvane-mix --help` shows them all.
 //
-//   quorvane-mix mass|volume [options]   fill the form as a user would, press 计算配合比
-//   quorvane-mix sd VALUE...             the standard deviation of test strengths
-//   quorvane-mix eval FORMULA            what the formula evaluator returns
-//
-// Exit status: 0 on success, 1 when a calculation reported an error, 2 on a
-// usage error.
+// Exit status: 0 on success, 1 when a calculation reported an error or a
+// check failed, 2 on a usage error.
 
 #include <iosfwd>
 #include <string>

@@ -5,7 +5,7 @@
 #include "acceptance_report.h"
 #include "calc_error.h"
 #include "strength_acceptance.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <filesystem>
 #include <fstream>

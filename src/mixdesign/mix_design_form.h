@@ -20,7 +20,9 @@
 
 namespace quorvane::mix {
 
-enum class Method { Mass, Volume };
+// Which of the two classic windows the form is: hnt (mass method) or Form1
+// (volume method). The JGJ 55-2011 design has its own design::Method.
+enum class CalculationMethod { Mass, Volume };
 
 // A drop-down list: an editable text with items. `text` is what the list
 // shows; while an item is selected it is that item's text.
@@ -60,15 +62,15 @@ std::string errorBoxText(const CalcError& error);
 class MixDesignForm {
 public:
     // The window as it is created, before its load handler runs.
-    explicit MixDesignForm(Method method);
+    explicit MixDesignForm(CalculationMethod method);
 
-    Method method() const { return method_; }
-    static const char* windowName(Method method);   // "hnt" or "Form1"
-    static const char* caption(Method method);
+    CalculationMethod method() const { return method_; }
+    static const char* windowName(CalculationMethod method);   // "hnt" or "Form1"
+    static const char* caption(CalculationMethod method);
     // The label beside a control in the window ("坍落度mm", "砂率 %"); empty
     // for a field the window shows without a label (the results).
-    static std::string_view label(Method method, ListId id);
-    static std::string_view label(Method method, FieldId id);
+    static std::string_view label(CalculationMethod method, ListId id);
+    static std::string_view label(CalculationMethod method, FieldId id);
 
     // ---- Controls, by their ids ----
     // Every list exists in both windows; the fields differ (hasField). A
@@ -147,7 +149,7 @@ private:
     void calculateMass(ReportSink& report, MessageSink& messages);
     void calculateVolume(ReportSink& report, MessageSink& messages);
 
-    Method method_;
+    CalculationMethod method_;
     std::array<ListControl, kListCount> lists_;
     std::array<TextControl, kFieldCount> fields_;
     std::array<bool, kFieldCount> present_{};
