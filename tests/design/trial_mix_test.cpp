@@ -11,22 +11,8 @@
 namespace quorvane::design {
 namespace {
 
+using test::designB;
 using test::designed;
-
-struct MassRow {
-    double cement, flyAsh, slag, sand, stone, water, admixture;
-};
-
-void expectMasses(const Masses& m, const MassRow& e)
-{
-    EXPECT_DOUBLE_EQ(m.cement, e.cement);
-    EXPECT_DOUBLE_EQ(m.flyAsh, e.flyAsh);
-    EXPECT_DOUBLE_EQ(m.slag, e.slag);
-    EXPECT_DOUBLE_EQ(m.sand, e.sand);
-    EXPECT_DOUBLE_EQ(m.stone, e.stone);
-    EXPECT_DOUBLE_EQ(m.water, e.water);
-    EXPECT_DOUBLE_EQ(m.admixture, e.admixture);
-}
 
 DesignInput designA()
 {
@@ -37,25 +23,14 @@ DesignInput designA()
     return in;
 }
 
-DesignInput designB()
-{
-    DesignInput in;
-    in.exposure = Exposure::IIa;
-    in.cement.fce = 48.6;
-    in.flyAsh = {FlyAshClass::II, 20};
-    in.slag = {SlagGrade::S95, 20};
-    in.admixture = {25, 1.8};
-    return in;
-}
-
 struct TrialCase {
     const char* name;
     DesignInput input;
     double batchLitres;
     double wb[3];
     double sandRatio[3];
-    MassRow perM3[3];
-    MassRow perBatch[3];
+    Masses perM3[3];
+    Masses perBatch[3];
 };
 
 // (a) of the design tests: W/B 0.60, water 195, binder 325, βs 38 %, 714 : 1166, 2400 kg/m³.
@@ -92,8 +67,8 @@ TEST_P(TrialMixes, ThreeMixesPerCubicMetreAndPerBatch)
         EXPECT_DOUBLE_EQ(s.mixes[i].wb, c.wb[i]);
         EXPECT_DOUBLE_EQ(s.mixes[i].sandRatio, c.sandRatio[i]);
         EXPECT_EQ(s.mixes[i].calculated, i == 1);
-        expectMasses(s.mixes[i].perM3, c.perM3[i]);
-        expectMasses(s.mixes[i].perBatch, c.perBatch[i]);
+        EXPECT_EQ(s.mixes[i].perM3, c.perM3[i]);
+        EXPECT_EQ(s.mixes[i].perBatch, c.perBatch[i]);
     }
 }
 

@@ -2,7 +2,7 @@
 // Stand-ins for a window: they keep what a form shows and writes.
 
 #include "message_sink.h"
-#include "mix_design_form.h"
+#include "report_sink.h"
 
 #include <string>
 #include <vector>
