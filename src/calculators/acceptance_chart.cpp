@@ -111,7 +111,7 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
         lines.push_back({QStringLiteral("fcu,k＝%1").arg(qs(statistics::decimalText(*result.grade, 0))),
                          *result.grade, QPen(QColor(0x30, 0x30, 0x30), 1.5)});
     if (!result.refused()) {
-        lines.push_back({QStringLiteral("mfcu＝%1").arg(qs(statistics::decimalText(result.statistics.mean, 2))),
+        lines.push_back({QStringLiteral("mfcu＝%1").arg(qs(statistics::decimalText(result.statistics.mean, 1))),
                          result.statistics.mean, QPen(QColor(0x1f, 0x5f, 0xa8), 1.5, Qt::DotLine)});
         for (const Criterion& criterion : result.criteria) {
             const bool minimum = isMinimumCriterion(criterion);
@@ -123,12 +123,17 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
     for (const Line& line : lines)
         ys.push_back(line.y);
 
+    // The strength axis runs between round values, multiples of its tick
+    // interval (5 MPa, or 10 MPa for a wide spread), so that it starts at a
+    // labelled value such as 25, never at 23.
     double low = 0;
     double high = 50;
+    double interval = 10;
     if (!ys.empty()) {
         const auto [smallest, largest] = std::minmax_element(ys.begin(), ys.end());
-        low = std::max(0.0, std::floor((*smallest - 2) / 5) * 5);
-        high = std::ceil((*largest + 2) / 5) * 5;
+        interval = *largest - *smallest + 4 > 40 ? 10 : 5;
+        low = std::max(0.0, std::floor((*smallest - 2) / interval) * interval);
+        high = std::ceil((*largest + 2) / interval) * interval;
     }
     for (const auto& group : result.groups)
         if (group.state == GroupState::Invalid)
@@ -157,7 +162,7 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
     y->setRange(low, high);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
-    y->setTickInterval(high - low > 40 ? 10 : 5);
+    y->setTickInterval(interval);
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setTitleText(QStringLiteral("强度（MPa）"));
     y->setLabelsFont(font);

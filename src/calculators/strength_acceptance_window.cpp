@@ -4,6 +4,7 @@
 #include "acceptance_report.h"
 #include "dialogs.h"
 #include "document_report_writer.h"
+#include "file_reader.h"
 #include "full_width_input.h"
 #include "jgj55_tables.h"
 #include "labelled_lists.h"
@@ -35,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace quorvane::ui {
 namespace {
@@ -50,10 +53,17 @@ const QColor kProblemText(0xa0, 0x10, 0x10);
 constexpr AcceptanceMethod kMethods[] = {AcceptanceMethod::Auto, AcceptanceMethod::KnownSigma,
                                          AcceptanceMethod::Statistical, AcceptanceMethod::NonStatistical};
 
-// Cells take full-width digits as their ASCII forms while they are typed.
+// Cells take full-width digits as their ASCII forms while they are typed;
+// Enter and Tab in a cell are the table's, as in a spreadsheet (`keys`
+// answers whether it took the key, after the cell's text was handed over).
 class NumberCellDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Keys = std::function<bool(QKeyEvent*)>;
+    NumberCellDelegate(QObject* parent, Keys keys)
+        : QStyledItemDelegate(parent)
+        , keys_(std::move(keys))
+    {
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -61,6 +71,27 @@ public:
             QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { foldToAsciiNumber(edit); });
         return editor;
     }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool ours = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (ours && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                emit const_cast<NumberCellDelegate*>(this)->commitData(editor);
+                emit const_cast<NumberCellDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                keys_(key);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    Keys keys_;
 };
 
 QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent)
@@ -152,16 +183,33 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     sigma0_->setObjectName(QStringLiteral("sigma0Field"));
     sigma0Label_ = labelFor(sigma0_, QStringLiteral("已知标准差 σ0 MPa(&S)："), batch);
 
-    auto* batchRow = new QHBoxLayout(batch);
-    batchRow->addWidget(gradeLabel);
-    batchRow->addWidget(grade_);
-    batchRow->addSpacing(12);
-    batchRow->addWidget(methodLabel);
-    batchRow->addWidget(method_);
-    batchRow->addSpacing(12);
-    batchRow->addWidget(sigma0Label_);
-    batchRow->addWidget(sigma0_);
-    batchRow->addStretch(1);
+    specimen_ = new QComboBox(batch);
+    specimen_->setObjectName(QStringLiteral("specimenList"));
+    for (int size : {150, 100, 200})
+        specimen_->addItem(QStringLiteral("%1 mm").arg(size), size);
+    const QString specimenCaption = QStringLiteral("试件尺寸(&Z)：");
+    auto* specimenLabel = labelFor(specimen_, specimenCaption, batch);
+    nameListAfterLabel(specimen_, plainName(specimenCaption));
+
+    // From C60 the factor of 100 and 200 mm cubes comes from the lab's tests.
+    sizeFactor_ = new QLineEdit(batch);
+    sizeFactor_->setObjectName(QStringLiteral("sizeFactorField"));
+    sizeFactor_->setPlaceholderText(QStringLiteral("C60 及以上由试验确定"));
+    sizeFactorLabel_ = labelFor(sizeFactor_, QStringLiteral("尺寸换算系数(&F)："), batch);
+
+    auto* batchRow = new QGridLayout(batch);
+    batchRow->addWidget(gradeLabel, 0, 0);
+    batchRow->addWidget(grade_, 0, 1);
+    batchRow->addWidget(methodLabel, 0, 2);
+    batchRow->addWidget(method_, 0, 3);
+    batchRow->addWidget(sigma0Label_, 0, 4);
+    batchRow->addWidget(sigma0_, 0, 5);
+    batchRow->addWidget(specimenLabel, 1, 0);
+    batchRow->addWidget(specimen_, 1, 1);
+    batchRow->addWidget(sizeFactorLabel_, 1, 2);
+    batchRow->addWidget(sizeFactor_, 1, 3);
+    batchRow->setColumnStretch(6, 1);
+    batchRow->setHorizontalSpacing(10);
 
     // ---- The groups ----
     auto* groups = new QGroupBox(QStringLiteral("各组试件强度"), this);
@@ -170,8 +218,9 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     table_->setHorizontalHeaderLabels({QStringLiteral("组号"), QStringLiteral("试件1或组强度"), QStringLiteral("试件2"),
                                        QStringLiteral("试件3"), QStringLiteral("组强度"), QStringLiteral("说明")});
     table_->verticalHeader()->setVisible(false);
-    table_->setItemDelegate(new NumberCellDelegate(table_));
-    table_->setTabKeyNavigation(false);   // Tab leaves the table; arrows move in it
+    table_->setItemDelegate(new NumberCellDelegate(table_, [this](QKeyEvent* key) { return tableKey(key, true); }));
+    // Tab and Enter move as in a spreadsheet (tableKey); arrows move too.
+    table_->setTabKeyNavigation(false);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
@@ -223,7 +272,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     lambdas_ = makeDisplay("lambdaField", evaluation);
     auto* numbers = new QFormLayout;
     numbers->setLabelAlignment(Qt::AlignRight);
-    numbers->addRow(labelFor(applied_, QStringLiteral("采用方法："), evaluation), applied_);
+    numbers->addRow(labelFor(applied_, QStringLiteral("采用方法(&A)："), evaluation), applied_);
     numbers->addRow(labelFor(count_, QStringLiteral("有效组数 n："), evaluation), count_);
     numbers->addRow(labelFor(mean_, QStringLiteral("平均值 mfcu MPa："), evaluation), mean_);
     numbers->addRow(labelFor(deviation_, QStringLiteral("标准差 Sfcu MPa："), evaluation), deviation_);
@@ -237,9 +286,10 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
         label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         label->setAccessibleName(accessible);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFocusPolicy(Qt::StrongFocus);   // Tab reaches the text (read with its description)
         return label;
     };
-    auto* criteriaCaption = new QLabel(QStringLiteral("评定条件："), evaluation);
+    auto* criteriaCaption = new QLabel(QStringLiteral("评定条件(&E)："), evaluation);
     criteria_ = makeText("criteriaLabel", QStringLiteral("评定条件"));
     criteria_->setTextFormat(Qt::RichText);
     criteriaCaption->setBuddy(criteria_);
@@ -296,23 +346,25 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     outer->addWidget(chartView_, 2);
     outer->addLayout(buttons);
 
-    setTabOrder(grade_, method_);
-    setTabOrder(method_, sigma0_);
-    setTabOrder(sigma0_, table_);
-    setTabOrder(table_, pasteButton);
-    setTabOrder(pasteButton, importButton);
-    setTabOrder(importButton, clearButton);
-    setTabOrder(clearButton, verdict_);
-    setTabOrder(verdict_, reportButton_);
-    setTabOrder(reportButton_, chartButton_);
-    setTabOrder(chartButton_, designButton_);
-    setTabOrder(designButton_, closeButton);
+    // Inputs, the table and its buttons, then the results, then the buttons below.
+    QWidget* const order[] = {grade_,       method_,   sigma0_,    specimen_,  sizeFactor_, table_,
+                              pasteButton,  importButton, clearButton, verdict_, applied_,   count_,
+                              mean_,        deviation_,  minimum_,   lambdas_,  criteria_,  notes_,
+                              problems_,    designSigmaField_, reportButton_, chartButton_, designButton_,
+                              closeButton};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(grade_, &QComboBox::editTextChanged, this, [this] {
         foldToAsciiNumber(grade_->lineEdit());
         evaluate();
     });
     connect(method_, &QComboBox::currentIndexChanged, this, [this] { evaluate(); });
+    connect(specimen_, &QComboBox::currentIndexChanged, this, [this] { evaluate(); });
+    connect(sizeFactor_, &QLineEdit::textChanged, this, [this] {
+        foldToAsciiNumber(sizeFactor_);
+        evaluate();
+    });
     connect(sigma0_, &QLineEdit::textChanged, this, [this] {
         foldToAsciiNumber(sigma0_);
         evaluate();
@@ -345,7 +397,7 @@ StrengthAcceptanceWindow::~StrengthAcceptanceWindow()
 {
     // Hiding the window commits an open cell editor; nothing is evaluated
     // any more while the window goes.
-    for (QObject* source : std::initializer_list<QObject*>{table_, grade_, method_, sigma0_})
+    for (QObject* source : std::initializer_list<QObject*>{table_, grade_, method_, sigma0_, specimen_, sizeFactor_})
         disconnect(source, nullptr, this, nullptr);
 }
 
@@ -462,14 +514,16 @@ void StrengthAcceptanceWindow::importCsv()
     if (path.isEmpty())
         return;
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setNotice(QStringLiteral("无法读取文件“%1”：%2").arg(name, file.errorString()), true);
+    // The one reader of user files: regular files only, within the CSV limit.
+    const files::FileRead read = files::readRegularFile(ss(path), files::FileKind::Csv);
+    if (!read.ok()) {
+        setNotice(QStringLiteral("无法读取 CSV 文件“%1”：%2").arg(name, qs(read.reason)), true);
         return;
     }
-    const DecodedText decoded = decodeText(file.readAll());
+    const DecodedText decoded =
+        decodeText(QByteArray::fromRawData(read.bytes.data(), static_cast<qsizetype>(read.bytes.size())));
     if (!decoded.clean()) {
-        setNotice(QStringLiteral("文件“%1”不是 UTF-8 或 GB18030 编码的文本（第%2字节无法识别），未导入。")
+        setNotice(QStringLiteral("CSV 文件“%1”的第%2字节无法识别：应为 GB18030、UTF-8 或带 BOM 的 UTF-16 文本，未导入。")
                       .arg(name)
                       .arg(decoded.firstUnreadableByte + 1),
                   true);
@@ -508,7 +562,7 @@ void StrengthAcceptanceWindow::clearSelectedCells()
 
 bool StrengthAcceptanceWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // While a cell is edited its editor has the keys.
+    // While a cell is edited its editor has the keys (see NumberCellDelegate).
     if (watched == table_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Paste)) {
@@ -519,12 +573,79 @@ bool StrengthAcceptanceWindow::eventFilter(QObject* watched, QEvent* event)
             clearSelectedCells();
             return true;
         }
+        if (tableKey(key, false))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
+bool StrengthAcceptanceWindow::tableKey(QKeyEvent* key, bool editing)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;   // Ctrl+Tab leaves the table as everywhere
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        moveDown();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (!moveToInputCell(forward)) {
+            // Past the last (or before the first) cell Tab goes on to the next control.
+            if (editing)
+                table_->setFocus();
+            focusNextPrevChild(forward);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool StrengthAcceptanceWindow::moveToInputCell(bool forward)
+{
+    int row = std::max(0, table_->currentRow());
+    int column = std::clamp(table_->currentColumn(), static_cast<int>(Cube1Column), static_cast<int>(Cube3Column));
+    if (forward) {
+        if (table_->currentColumn() < Cube1Column)
+            column = Cube1Column - 1;
+        if (++column > Cube3Column) {
+            column = Cube1Column;
+            ++row;
+        }
+    } else {
+        if (table_->currentColumn() > Cube3Column)
+            column = Cube3Column + 1;
+        if (--column < Cube1Column) {
+            column = Cube3Column;
+            --row;
+        }
+    }
+    if (row < 0 || row >= table_->rowCount())
+        return false;
+    table_->setCurrentCell(row, column);
+    return true;
+}
+
+void StrengthAcceptanceWindow::moveDown()
+{
+    const int column = std::clamp(table_->currentColumn(), static_cast<int>(Cube1Column), static_cast<int>(Cube3Column));
+    const int row = std::min(table_->currentRow() + 1, table_->rowCount() - 1);
+    table_->setCurrentCell(row, column);
+    table_->setFocus();
+}
+
 void StrengthAcceptanceWindow::keyPressEvent(QKeyEvent* event)
 {
+    // Esc closes the window (an open cell editor takes its Esc first: it
+    // only cancels the cell); nothing typed is lost, the window keeps it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
     if (!handleCalculatorKey(this, event))
         QDialog::keyPressEvent(event);
 }
@@ -545,6 +666,11 @@ statistics::AcceptanceInput StrengthAcceptanceWindow::input() const
     in.grade = ss(grade_->currentText());
     in.method = kMethods[std::max(0, method_->currentIndex())];
     in.sigma0 = ss(sigma0_->text());
+    in.specimenMillimetres = specimen_->currentData().toInt();
+    // The factor counts only where its field is open (C60 and above, cubes
+    // other than 150 mm), as σ0 counts only for its method.
+    if (sizeFactor_->isEnabled())
+        in.sizeFactor = ss(sizeFactor_->text());
     for (int row = 0; row < table_->rowCount(); ++row) {
         statistics::GroupEntry entry;
         for (int column = Cube1Column; column <= Cube3Column; ++column)
@@ -558,6 +684,12 @@ statistics::AcceptanceInput StrengthAcceptanceWindow::input() const
 
 void StrengthAcceptanceWindow::evaluate()
 {
+    const std::optional<double> grade = statistics::readGradeText(ss(grade_->currentText()));
+    const bool typedFactor = grade && *grade >= mix::tables::kHighStrengthFrom
+        && specimen_->currentData().toInt() != statistics::kStandardCube;
+    sizeFactor_->setEnabled(typedFactor);
+    sizeFactorLabel_->setEnabled(typedFactor);
+
     groupRows_.clear();
     groupColumns_.clear();
     for (int row = 0; row < table_->rowCount(); ++row) {
@@ -619,6 +751,16 @@ void StrengthAcceptanceWindow::showTableMarks()
         const int row = groupRows_[i];
         table_->item(row, NumberColumn)->setText(QString::number(group.number));
         QString note = qs(group.note);
+        if (result_.sizeFactor != 1.0 && group.state != GroupState::Refused) {
+            // What the size factor made of the entered strengths.
+            QStringList converted;
+            for (double cube : statistics::convertedCubes(group, result_.sizeFactor))
+                converted << qs(statistics::decimalText(cube, 1));
+            if (group.enteredValue > 0)
+                converted << qs(statistics::decimalText(statistics::convertedStrength(group.enteredValue,
+                                                                                      result_.sizeFactor), 1));
+            note = QStringLiteral("换算后 %1；").arg(converted.join(QStringLiteral("、"))) + note;
+        }
         QTableWidgetItem* noteItem = table_->item(row, NoteColumn);
         switch (group.state) {
         case GroupState::Valid: {
@@ -673,8 +815,9 @@ void StrengthAcceptanceWindow::showStatistics()
         appliedText = QStringLiteral("—");
     applied_->setText(appliedText);
     count_->setText(counted || !r.groups.empty() ? QString::number(s.n) : QStringLiteral("—"));
-    mean_->setText(counted ? mpa(s.mean) : QStringLiteral("—"));
-    minimum_->setText(counted ? mpa(s.minimum) : QStringLiteral("—"));
+    // The mean and the minimum to 0.1 MPa, as they are compared.
+    mean_->setText(counted ? qs(statistics::decimalText(s.mean, 1)) : QStringLiteral("—"));
+    minimum_->setText(counted ? qs(statistics::decimalText(s.minimum, 1)) : QStringLiteral("—"));
     QString deviation = s.deviation ? mpa(*s.deviation) : QStringLiteral("—");
     if (s.deviationUsed && s.deviationUsed->floorApplied)
         deviation += QStringLiteral("（小于 2.5，按 %1 计）").arg(mpa(s.deviationUsed->used));
@@ -687,8 +830,10 @@ void StrengthAcceptanceWindow::showStatistics()
         field->setCursorPosition(0);
 
     QStringList criteria;
+    QStringList criteriaPlain;
     for (size_t i = 0; i < r.criteria.size(); ++i) {
         const statistics::Criterion& c = r.criteria[i];
+        criteriaPlain << QStringLiteral("%1. ").arg(i + 1) + qs(statistics::criterionLine(c));
         // The inequality on one line, its numbers and state below it.
         QString line = QStringLiteral("%1. ").arg(i + 1) + qs(statistics::criterionLine(c)).toHtmlEscaped();
         const qsizetype colon = line.indexOf(QStringLiteral("："));
@@ -699,20 +844,27 @@ void StrengthAcceptanceWindow::showStatistics()
         criteria << line;
     }
     criteria_->setText(criteria.isEmpty() ? QStringLiteral("—") : criteria.join(QStringLiteral("<br>")));
+    // A screen reader reads the criteria themselves, not only the caption.
+    criteriaPlain_ = criteriaPlain.isEmpty() ? QStringLiteral("—") : criteriaPlain.join(QChar(u'\n'));
+    criteria_->setAccessibleDescription(criteriaPlain_);
 
     QStringList notes;
     if (!r.methodNote.empty())
         notes << qs(r.methodNote);
     if (s.sigma0 && s.sigma0->floorApplied)
         notes << QStringLiteral("σ0＝%1 MPa 小于 2.5 MPa，按 %2 MPa 计").arg(mpa(s.sigma0->computed), mpa(s.sigma0->used));
+    if (!r.sizeNote.empty())
+        notes << qs(r.sizeNote);
     // The groups the three-cube rule set aside are marked, with the reason, in the table.
     notes_->setText(notes.join(QChar(u'\n')));
+    notes_->setAccessibleDescription(notes_->text());
     notes_->setVisible(!notes.isEmpty());
 
     QStringList problems;
     for (const statistics::InputProblem& problem : r.problems)
         problems << qs(problem.message);
     problems_->setText(problems.isEmpty() ? QString() : QStringLiteral("无法评定：\n") + problems.join(QChar(u'\n')));
+    problems_->setAccessibleDescription(problems_->text());
     problems_->setVisible(!problems.isEmpty());
 
     QString verdict;

@@ -75,6 +75,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Keys of the table and its cell editors, as in a spreadsheet.
+    bool tableKey(QKeyEvent* key, bool editing);
+    // Moves to the next (or previous) input cell, row by row; false when
+    // there is none (Tab then leaves the table).
+    bool moveToInputCell(bool forward);
+    void moveDown();
     void evaluate();
     void showResult();
     void showTableMarks();
@@ -105,6 +111,9 @@ private:
     QComboBox* method_ = nullptr;
     QLineEdit* sigma0_ = nullptr;
     QLabel* sigma0Label_ = nullptr;
+    QComboBox* specimen_ = nullptr;
+    QLineEdit* sizeFactor_ = nullptr;
+    QLabel* sizeFactorLabel_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* notice_ = nullptr;
     QLabel* verdict_ = nullptr;
@@ -115,6 +124,7 @@ private:
     QLineEdit* minimum_ = nullptr;
     QLineEdit* lambdas_ = nullptr;
     QLabel* criteria_ = nullptr;
+    QString criteriaPlain_;
     QLabel* notes_ = nullptr;
     QLabel* problems_ = nullptr;
     QLineEdit* designSigmaField_ = nullptr;

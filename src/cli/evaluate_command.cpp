@@ -1,18 +1,17 @@
-// quorvane-mix evaluate --grade 30 [--method M] [--sigma0 S] VALUE... | --csv FILE:
+// quorvane-mix evaluate --grade 30 [--method M] [--sigma0 S] [--specimen MM
+// [--size-factor F]] VALUE... | --csv FILE:
 // acceptance of a batch of concrete by its strength (GB/T 50107-2010), as the
 // report the strength acceptance window writes, or as JSON.
 
 #include "acceptance_report.h"
 #include "calc_error.h"
+#include "file_reader.h"
 #include "strength_acceptance.h"
 #include "subcommand_list.h"
+#include "text_codec.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 namespace quorvane::cli {
 namespace {
@@ -27,20 +26,31 @@ Json floored(const std::optional<FlooredValue>& value)
     return {{"computed", value->computed}, {"used", value->used}, {"floor_applied", value->floorApplied}};
 }
 
+Json groupJson(const GroupOutcome& g, double sizeFactor)
+{
+    Json group = {{"number", g.number}};
+    if (g.sourceLine > 0)
+        group["line"] = g.sourceLine;
+    group["cubes"] = g.cubes;
+    if (sizeFactor != 1.0 && !g.cubes.empty())
+        group["converted_cubes"] = convertedCubes(g, sizeFactor);
+    if (g.enteredValue > 0)
+        group["entered_value"] = g.enteredValue;
+    group["value"] = g.state == GroupState::Valid ? Json(g.value) : Json(nullptr);
+    group["state"] = groupStateId(g.state);
+    group["rule"] = g.rule ? Json(cubeRuleId(*g.rule)) : Json(nullptr);
+    group["note"] = g.note;
+    return group;
+}
+
+// Stands for the groups in the document until they are written one by one;
+// no text a user gives can come out of the serializer in this form.
+constexpr const char* kGroupsMark = "\x01groups\x01";
+
+// Everything but the groups, which stand as kGroupsMark.
 Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
 {
-    Json groups = Json::array();
-    for (const GroupOutcome& g : r.groups) {
-        Json group = {{"number", g.number}};
-        if (g.sourceLine > 0)
-            group["line"] = g.sourceLine;
-        group["cubes"] = g.cubes;
-        group["value"] = g.state == GroupState::Valid ? Json(g.value) : Json(nullptr);
-        group["state"] = groupStateId(g.state);
-        group["rule"] = g.rule ? Json(cubeRuleId(*g.rule)) : Json(nullptr);
-        group["note"] = g.note;
-        groups.push_back(std::move(group));
-    }
+    const Json groups = kGroupsMark;
 
     const AcceptanceStatistics& s = r.statistics;
     const bool counted = s.n > 0;
@@ -75,6 +85,10 @@ Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
     Json json = {
         {"grade", r.grade ? Json(*r.grade) : Json(nullptr)},
         {"method", {{"requested", methodId(r.requested)}, {"applied", methodId(r.applied)}, {"note", r.methodNote}}},
+        {"specimen_mm", r.specimenMillimetres},
+        {"size_factor", r.sizeFactor},
+        {"size_factor_typed", r.sizeFactorTyped},
+        {"size_note", r.sizeNote},
         {"header", header ? Json(*header) : Json(nullptr)},
         {"groups", groups},
         {"invalid_groups", r.invalidGroups},
@@ -88,16 +102,58 @@ Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
     return json;
 }
 
-std::optional<std::string> readFile(const std::string& path)
+// The result as indented JSON. The groups are written one at a time, so a
+// batch of a million groups never stands in memory as one JSON document.
+void writeResultJson(std::ostream& out, const AcceptanceResult& r, const std::optional<std::string>& header)
 {
-    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad())
-        return std::nullopt;
-    return text.str();
+    const std::string document = toJson(r, header).dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string mark = Json(kGroupsMark).dump();
+    const std::size_t at = document.find(mark);
+    out.write(document.data(), static_cast<std::streamsize>(at));
+    if (r.groups.empty()) {
+        out << "[]";
+    } else {
+        // Written through a buffer: the stream takes large pieces.
+        std::string buffer;
+        nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(buffer), ' ',
+                                                      Json::error_handler_t::replace);
+        out << '[';
+        for (std::size_t i = 0; i < r.groups.size(); ++i) {
+            buffer += i == 0 ? "\n    " : ",\n    ";
+            serializer.dump(groupJson(r.groups[i], r.sizeFactor), true, false, 2, 4);
+            if (buffer.size() > (1 << 16)) {
+                out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                buffer.clear();
+            }
+        }
+        out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out << "\n  ]";
+    }
+    const std::size_t rest = at + mark.size();
+    out.write(document.data() + rest, static_cast<std::streamsize>(document.size() - rest));
+    out << '\n';
+}
+
+// A CSV file's text as UTF-8, read by the one reader of user files (regular
+// files only, within the CSV limit) and decoded as documents are (GB18030,
+// UTF-8, UTF-16/32 with a byte-order mark).
+struct CsvText {
+    std::optional<std::string> text;
+    std::string problem;   // why there is no text
+};
+
+CsvText readCsv(const std::string& path)
+{
+    const std::string name = "CSV 文件“" + files::shortenedForMessage(path, 200) + "”";
+    const files::FileRead read = files::readRegularFile(path, files::FileKind::Csv);
+    if (!read.ok())
+        return {std::nullopt, "无法读取 " + name + "：" + read.reason};
+    const QByteArray bytes = QByteArray::fromRawData(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
+    const DecodedText decoded = decodeText(bytes);
+    if (!decoded.clean())
+        return {std::nullopt, name + "的第" + std::to_string(decoded.firstUnreadableByte + 1)
+                                  + "字节无法识别：应为 GB18030、UTF-8 或带 BOM 的 UTF-16 文本"};
+    return {decoded.text.toStdString(), {}};
 }
 
 } // namespace
@@ -113,8 +169,11 @@ Subcommand evaluateCommand()
   --method 方法         auto（默认：10组及以上用统计方法，以下用非统计方法）、
                         known-sigma（标准差已知，3组）、statistical、non-statistical
   --sigma0 σ0           已知标准差 MPa（只用于 known-sigma）
-  --csv 文件            从 CSV 文件读入各组，代替强度值：UTF-8，每行一组（一个组强度值
-                        或三块试件强度），第一行没有数字时是表头
+  --specimen 尺寸       试件尺寸 mm：150（默认）、100 或 200；强度先乘以尺寸换算系数
+                        （C60 以下 100 mm 为 0.95，200 mm 为 1.05）再按三块试件规则取组强度
+  --size-factor 系数    C60 及以上采用 100 或 200 mm 试件时由试验确定的尺寸换算系数
+  --csv 文件            从 CSV 文件读入各组，代替强度值：GB18030、UTF-8 或带 BOM 的
+                        UTF-16，每行一组（一个组强度值或三块试件强度），第一行没有数字时是表头
   --json                以 JSON 输出各组、统计量、评定条件和结论
   强度值：每个参数一组，35.2 为组强度值，35.2,36.1,34.8 为三块试件强度。
   退出码 0：合格；1：不合格，或输入不能评定（原因写到标准错误）。
@@ -125,6 +184,8 @@ Subcommand evaluateCommand()
             std::string method = "auto";
             std::optional<std::string> sigma0;
             std::optional<std::string> csv;
+            std::optional<std::string> specimen;
+            std::optional<std::string> sizeFactor;
             std::vector<std::string> values;
             bool json = false;
         };
@@ -133,6 +194,8 @@ Subcommand evaluateCommand()
         app.add_option("--method", state->method);
         app.add_option("--sigma0", state->sigma0);
         app.add_option("--csv", state->csv);
+        app.add_option("--specimen", state->specimen);
+        app.add_option("--size-factor", state->sizeFactor);
         app.add_flag("--json", state->json);
         app.add_option("强度值", state->values);
         return [state, &app](const Io& io) {
@@ -151,20 +214,34 @@ Subcommand evaluateCommand()
                 throw UsageError{"强度值和 --csv 只能用一种"};
             if (!state->csv && state->values.empty())
                 throw UsageError{"evaluate 需要强度值或 --csv 文件"};
+            int specimen = kStandardCube;
+            if (state->specimen) {
+                const std::string& text = *state->specimen;
+                if (text == "100" || text == "150" || text == "200")
+                    specimen = std::stoi(text);
+                else
+                    throw UsageError{"--specimen 的值“" + files::shortenedForMessage(text)
+                                     + "”不可用（可用：100、150、200，单位 mm）"};
+            }
+            if (state->sizeFactor && specimen == kStandardCube)
+                throw UsageError{"--size-factor 只用于 --specimen 100 或 200（C60 及以上由试验确定的尺寸换算系数）"};
 
             AcceptanceInput input;
             input.grade = *state->grade;
             input.method = *method;
             input.sigma0 = state->sigma0.value_or("");
+            input.specimenMillimetres = specimen;
+            input.sizeFactor = state->sizeFactor.value_or("");
             std::optional<std::string> header;
             if (state->csv) {
-                const std::optional<std::string> text = readFile(*state->csv);
-                if (!text) {
-                    io.err << "quorvane-mix: 无法读取文件：" << *state->csv << "\n";
+                const CsvText csv = readCsv(*state->csv);
+                if (!csv.text) {
+                    io.err << "quorvane-mix: " << csv.problem << "\n";
                     if (state->json)
-                        writeJson(io.out, {{"error", errorJson(InvalidInput, "无法读取文件：" + *state->csv)}}, true);
+                        writeJson(io.out, {{"error", errorJson(InvalidInput, csv.problem)}}, true);
                     return static_cast<int>(ExitCalculationError);
                 }
+                const std::optional<std::string>& text = csv.text;
                 ParsedGroups parsed = parseGroupText(*text);
                 input.groups = std::move(parsed.groups);
                 header = std::move(parsed.header);
@@ -174,16 +251,14 @@ Subcommand evaluateCommand()
                 input.groups = groupsFromArguments(state->values);
             }
 
-            const AcceptanceResult result = evaluateStrength(input);
+            const AcceptanceResult result = evaluateStrengthReleasingTexts(input);
             if (result.refused())
                 for (const InputProblem& problem : result.problems)
                     io.err << "quorvane-mix: " << problem.message << "\n";
-            if (state->json) {
-                writeJson(io.out, toJson(result, header), true);
-            } else {
-                for (const std::string& line : acceptanceReportLines(input, result))
-                    io.out << line << "\n";
-            }
+            if (state->json)
+                writeResultJson(io.out, result, header);
+            else
+                writeAcceptanceReport(input, result, [&](const std::string& line) { io.out << line << '\n'; });
             return static_cast<int>(result.verdict == Verdict::Accepted ? ExitOk : ExitCalculationError);
         };
     };

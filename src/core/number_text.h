@@ -59,4 +59,12 @@ double roundUp(double value, int decimals);
 double checked(double value);
 double divide(double dividend, double divisor);
 
+// The digit routines alone, without the fast paths that roundHalfEven and
+// general take for ordinary values; for the tests that hold both to the
+// same results.
+namespace detail {
+double roundHalfEvenByDigits(double value, int decimals);
+std::string generalByDigits(double value);
+} // namespace detail
+
 } // namespace quorvane::numtext

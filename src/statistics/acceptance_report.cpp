@@ -2,15 +2,24 @@
 
 #include "number_text.h"
 
+#include <algorithm>
+
 namespace quorvane::statistics {
 
 namespace {
 
 constexpr const char* kIndent = "　　";
 
+// Sfcu and σ0 to 0.01 MPa.
 std::string mpa(double value)
 {
     return decimalText(value, 2) + " MPa";
+}
+
+// mfcu and fcu,min to 0.1 MPa.
+std::string mpa1(double value)
+{
+    return decimalText(value, 1) + " MPa";
 }
 
 std::string joined(const std::vector<std::string>& parts, const char* separator)
@@ -24,7 +33,7 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
     return text;
 }
 
-std::string groupLine(const GroupOutcome& group, const GroupEntry* entry)
+std::string groupLine(const GroupOutcome& group, const GroupEntry* entry, double sizeFactor)
 {
     std::string line = std::string(kIndent) + "第" + std::to_string(group.number) + "组";
     if (group.sourceLine > 0)
@@ -43,7 +52,15 @@ std::string groupLine(const GroupOutcome& group, const GroupEntry* entry)
         for (double cube : group.cubes)
             cubes.push_back(decimalText(cube, 1));
         line += "试件 " + joined(cubes, "、") + "，";
+        if (sizeFactor != 1.0) {
+            std::vector<std::string> converted;
+            for (double cube : convertedCubes(group, sizeFactor))
+                converted.push_back(decimalText(cube, 1));
+            line += "换算后 " + joined(converted, "、") + "，";
+        }
     }
+    if (group.enteredValue > 0)
+        line += "组强度值 " + decimalText(group.enteredValue, 1) + "×" + decimalText(sizeFactor, 2) + "，";
     if (group.state == GroupState::Invalid)
         return line + "无效（" + group.note + "），不参与评定";
     line += "组强度 " + decimalText(group.value, 1);
@@ -69,9 +86,14 @@ std::string criterionLine(const Criterion& criterion)
            criterion.rightText + "，" + criterionStateName(criterion.state);
 }
 
-std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, const AcceptanceResult& result)
+void writeAcceptanceReport(const AcceptanceInput& input, const AcceptanceResult& result,
+                           const std::function<void(const std::string&)>& line)
 {
-    std::vector<std::string> lines;
+    // `lines.push_back` hands each line on as it is made.
+    struct Sink {
+        const std::function<void(const std::string&)>& line;
+        void push_back(const std::string& text) const { line(text); }
+    } lines{line};
     lines.push_back(kAcceptanceReportTitle);
 
     lines.push_back("一、评定依据：");
@@ -90,18 +112,33 @@ std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, con
         lines.push_back(std::string(kIndent) + "已知标准差 σ0：“" + input.sigma0 + "”");
     if (!result.methodNote.empty())
         lines.push_back(std::string(kIndent) + result.methodNote);
+    // 150 mm cubes are the standard's; other sizes and their factor are named.
+    if (input.specimenMillimetres != kStandardCube || !input.sizeFactor.empty()) {
+        std::string size = std::string(kIndent) + "试件尺寸：" + std::to_string(input.specimenMillimetres) + " mm";
+        const bool factorSet = std::none_of(result.problems.begin(), result.problems.end(), [](const InputProblem& p) {
+            return p.field == InputProblem::Field::SizeFactor || p.field == InputProblem::Field::SpecimenSize;
+        });
+        if (factorSet && result.grade)
+            size += "，尺寸换算系数 " + decimalText(result.sizeFactor, 2) + (result.sizeFactorTyped ? "（试验确定）" : "");
+        else if (!input.sizeFactor.empty())
+            size += "，尺寸换算系数“" + input.sizeFactor + "”";
+        lines.push_back(size);
+    }
+    if (!result.sizeNote.empty())
+        lines.push_back(std::string(kIndent) + result.sizeNote);
 
     lines.push_back("二、试件强度（MPa）：");
     if (result.groups.empty())
         lines.push_back(std::string(kIndent) + "（无）");
     for (std::size_t i = 0; i < result.groups.size(); ++i)
-        lines.push_back(groupLine(result.groups[i], i < input.groups.size() ? &input.groups[i] : nullptr));
+        lines.push_back(groupLine(result.groups[i], i < input.groups.size() ? &input.groups[i] : nullptr,
+                                  result.sizeFactor));
 
     if (result.refused()) {
         lines.push_back("三、无法评定：");
         for (const InputProblem& problem : result.problems)
             lines.push_back(std::string(kIndent) + problem.message);
-        return lines;
+        return;
     }
 
     const AcceptanceStatistics& s = result.statistics;
@@ -114,12 +151,12 @@ std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, con
         count += "（第" + joined(numbers, "、") + "组无效，不参与评定）";
     }
     lines.push_back(count);
-    lines.push_back(std::string(kIndent) + "平均值 mfcu＝" + mpa(s.mean));
+    lines.push_back(std::string(kIndent) + "平均值 mfcu＝" + mpa1(s.mean));
     if (s.deviationUsed)
         lines.push_back(flooredLine("标准差", "Sfcu", *s.deviationUsed));
     else if (s.deviation)
         lines.push_back(std::string(kIndent) + "标准差 Sfcu＝" + mpa(*s.deviation) + "（本方法不用于评定）");
-    lines.push_back(std::string(kIndent) + "最小值 fcu,min＝" + mpa(s.minimum));
+    lines.push_back(std::string(kIndent) + "最小值 fcu,min＝" + mpa1(s.minimum));
     if (!s.lambdas.empty()) {
         std::vector<std::string> lambdas;
         for (const Coefficient& c : s.lambdas)
@@ -132,6 +169,12 @@ std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, con
         lines.push_back(std::string(kIndent) + std::to_string(i + 1) + ". " + criterionLine(result.criteria[i]));
 
     lines.push_back(std::string("五、评定结论：") + verdictText(result.verdict));
+}
+
+std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, const AcceptanceResult& result)
+{
+    std::vector<std::string> lines;
+    writeAcceptanceReport(input, result, [&](const std::string& text) { lines.push_back(text); });
     return lines;
 }
 

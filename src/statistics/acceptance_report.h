@@ -10,6 +10,7 @@
 
 #include "strength_acceptance.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace quorvane::statistics {
 inline constexpr const char* kAcceptanceReportTitle = "混凝土强度检验评定（GB/T 50107-2010）";
 
 std::vector<std::string> acceptanceReportLines(const AcceptanceInput& input, const AcceptanceResult& result);
+// The same lines handed on one at a time, in order, so that a report of a
+// million groups is written out without being held.
+void writeAcceptanceReport(const AcceptanceInput& input, const AcceptanceResult& result,
+                           const std::function<void(const std::string&)>& line);
 
 // One criterion as the report shows it:
 // "mfcu ≥ fcu,k + λ1·Sfcu：35.12 ≥ 30 + 1.15×2.50 ＝ 32.875，满足".

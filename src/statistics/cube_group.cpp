@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+
 #include <algorithm>
 #include <cmath>
 

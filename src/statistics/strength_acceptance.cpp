@@ -17,6 +17,13 @@ std::string strengthAllowed()
     return "应为大于0且不大于" + numtext::general(kMaxStrength) + "的数（MPa）";
 }
 
+// GB/T 50107-2010 5.1 and 5.2: the mean and the minimum to 0.1 MPa, the
+// standard deviations to 0.01 MPa.
+double round1(double value)
+{
+    return numtext::roundHalfEven(value, 1);
+}
+
 double round2(double value)
 {
     return numtext::roundHalfEven(value, 2);
@@ -48,38 +55,48 @@ std::string joinNumbers(const std::vector<int>& numbers)
     return text;
 }
 
-// Reads one strength of a group; on failure adds the problem and returns nothing.
-std::optional<double> readStrength(const std::string& text, const std::string& entryName, int group, int cube,
-                                   std::vector<InputProblem>& problems)
+// Whether a text holds nothing but blanks (half- or full-width).
+bool isBlankText(const std::string& text)
 {
-    auto refuse = [&](const std::string& why) {
-        problems.push_back({Field::Group, group, cube, entryName + why + "：" + strengthAllowed()});
-        return std::nullopt;
-    };
-    if (toHalfWidth(text).find_first_not_of(" \t") == std::string::npos)
-        return refuse("为空");
-    const std::optional<double> value = readNumberText(text);
-    if (!value)
-        return refuse(quoted(text) + "不是数字");
-    if (!isPlausibleStrength(*value))
-        return refuse(quoted(text) + (*value <= 0 ? "不大于0" : "超出范围"));
-    return value;
+    return toHalfWidth(text).find_first_not_of(" \t") == std::string::npos;
 }
 
-void readGroup(const GroupEntry& entry, int number, GroupOutcome& outcome, std::vector<InputProblem>& problems)
+// Reads one strength of a group; on failure adds the problem and returns
+// nothing. The entry's name ("第3组第2块试件强度") is built only for a message.
+template <typename EntryName>
+std::optional<double> readStrength(const std::string& text, const EntryName& entryName, int group, int cube,
+                                   std::vector<InputProblem>& problems)
+{
+    const std::optional<double> value = readNumberText(text);
+    if (value && isPlausibleStrength(*value))
+        return value;
+    auto refuse = [&](const std::string& why) {
+        problems.push_back({Field::Group, group, cube, entryName() + why + "：" + strengthAllowed()});
+        return std::nullopt;
+    };
+    if (isBlankText(text))
+        return refuse("为空");
+    if (!value)
+        return refuse(quoted(text) + "不是数字");
+    return refuse(quoted(text) + (*value <= 0 ? "不大于0" : "超出范围"));
+}
+
+void readGroup(const GroupEntry& entry, int number, double sizeFactor, GroupOutcome& outcome,
+               std::vector<InputProblem>& problems)
 {
     outcome.number = number;
     outcome.sourceLine = entry.sourceLine;
-    const std::string name = groupName(number, entry.sourceLine);
+    auto name = [&] { return groupName(number, entry.sourceLine); };
     const std::size_t count = entry.texts.size();
     if (count != 1 && count != 3) {
-        outcome.note = name + "有" + std::to_string(count) + "个数值：每组应为1个组强度或3个试件强度";
+        outcome.note = name() + "有" + std::to_string(count) + "个数值：每组应为1个组强度或3个试件强度";
         problems.push_back({Field::Group, number, 0, outcome.note});
         return;
     }
     const std::size_t before = problems.size();
     if (count == 1) {
-        const std::optional<double> value = readStrength(entry.texts[0], name + "强度", number, 0, problems);
+        const std::optional<double> value =
+            readStrength(entry.texts[0], [&] { return name() + "强度"; }, number, 0, problems);
         if (!value) {
             outcome.note = problems.back().message;
             return;
@@ -87,11 +104,16 @@ void readGroup(const GroupEntry& entry, int number, GroupOutcome& outcome, std::
         outcome.state = GroupState::Valid;
         outcome.value = *value;
         outcome.note = "单个组强度值";
+        if (sizeFactor != 1.0) {
+            outcome.enteredValue = *value;
+            outcome.value = round1(convertedStrength(*value, sizeFactor));
+            outcome.note += "，已乘尺寸换算系数";
+        }
         return;
     }
     std::array<double, 3> cubes{};
     for (int i = 0; i < 3; ++i) {
-        const std::string cubeName = name + "第" + std::to_string(i + 1) + "块试件强度";
+        auto cubeName = [&] { return name() + "第" + std::to_string(i + 1) + "块试件强度"; };
         const std::optional<double> value = readStrength(entry.texts[i], cubeName, number, i + 1, problems);
         if (value)
             cubes[i] = *value;
@@ -101,6 +123,9 @@ void readGroup(const GroupEntry& entry, int number, GroupOutcome& outcome, std::
         return;
     }
     outcome.cubes.assign(cubes.begin(), cubes.end());
+    if (sizeFactor != 1.0)
+        for (double& c : cubes)
+            c = convertedStrength(c, sizeFactor);
     const CubeGroupResult cube = evaluateCubeGroup(cubes);
     outcome.rule = cube.rule;
     outcome.note = cube.explanation;
@@ -145,6 +170,48 @@ std::optional<double> readSigma0(const std::string& text, std::vector<InputProbl
     return value;
 }
 
+// The size factor for the specimens; false when it cannot be set (the
+// problem is added unless the grade is what is missing).
+bool readSizeFactor(const AcceptanceInput& input, AcceptanceResult& result)
+{
+    result.specimenMillimetres = input.specimenMillimetres;
+    if (!isKnownSpecimenSize(input.specimenMillimetres)) {
+        result.problems.push_back({Field::SpecimenSize, 0, 0,
+                                   "试件尺寸“" + std::to_string(input.specimenMillimetres)
+                                       + " mm”不可用：应为 100、150 或 200 mm"});
+        return false;
+    }
+    const std::string allowed = "：应为 " + decimalText(kMinTypedFactor, 2) + " 至 " + decimalText(kMaxTypedFactor, 2)
+        + " 的数（C60 及以上采用 100 或 200 mm 试件时由试验确定）";
+    std::optional<double> typed;
+    if (toHalfWidth(input.sizeFactor).find_first_not_of(" \t") != std::string::npos) {
+        typed = readNumberText(input.sizeFactor);
+        if (!typed) {
+            result.problems.push_back({Field::SizeFactor, 0, 0, "尺寸换算系数" + quoted(input.sizeFactor) + "不是数字" + allowed});
+            return false;
+        }
+        if (input.specimenMillimetres == kStandardCube) {
+            result.problems.push_back({Field::SizeFactor, 0, 0,
+                                       "尺寸换算系数" + quoted(input.sizeFactor)
+                                           + "不能填写：150 mm 立方体是标准试件，换算系数为 1.00"});
+            return false;
+        }
+    }
+    if (!result.grade)
+        return input.specimenMillimetres == kStandardCube && !typed;
+    const SizeFactor factor = specimenSizeFactor(input.specimenMillimetres, *result.grade, typed);
+    if (!factor.ok()) {
+        result.problems.push_back({Field::SizeFactor, 0, 0,
+                                   (typed ? "尺寸换算系数" + quoted(input.sizeFactor) + "不可用：" : std::string())
+                                       + factor.error});
+        return false;
+    }
+    result.sizeFactor = factor.factor;
+    result.sizeFactorTyped = factor.typed;
+    result.sizeNote = sizeFactorNote(input.specimenMillimetres, factor);
+    return true;
+}
+
 // The group-count rule of a method; the problem's message when it is broken.
 std::optional<std::string> countProblem(AcceptanceMethod method, int valid, const std::vector<int>& invalid)
 {
@@ -183,7 +250,7 @@ Criterion criterion(std::string id, std::string text, std::string rightFormula, 
     c.rightFormula = std::move(rightFormula);
     c.left = left;
     c.right = comparableDecimal(right);
-    c.leftText = decimalText(c.left, 2);
+    c.leftText = decimalText(c.left, 1);
     c.rightText = decimalText(c.right, 2);
     c.state = c.left >= c.right ? CriterionState::Met : CriterionState::NotMet;
     return c;
@@ -263,6 +330,16 @@ double knownSigmaMinimumFactor(double grade)
     return grade <= 20 ? 0.85 : 0.90;
 }
 
+std::vector<double> convertedCubes(const GroupOutcome& group, double sizeFactor)
+{
+    std::vector<double> converted;
+    if (sizeFactor == 1.0)
+        return converted;
+    for (double cube : group.cubes)
+        converted.push_back(convertedStrength(cube, sizeFactor));
+    return converted;
+}
+
 const char* groupStateId(GroupState state)
 {
     switch (state) {
@@ -332,7 +409,9 @@ std::string gradeText(double grade)
     return "C" + numtext::general(grade);
 }
 
-AcceptanceResult evaluateStrength(const AcceptanceInput& input)
+namespace {
+
+AcceptanceResult evaluate(const AcceptanceInput& input, std::vector<GroupEntry>* release)
 {
     AcceptanceResult result;
     result.requested = input.method;
@@ -342,13 +421,21 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
     if (input.method == AcceptanceMethod::KnownSigma)
         sigma0 = readSigma0(input.sigma0, result.problems);
 
+    // Without a factor the groups are still read (and their entry errors
+    // named), but no statistics are shown for unconverted strengths.
+    const bool factorKnown = readSizeFactor(input, result);
+
     result.groups.resize(input.groups.size());
     std::vector<InputProblem> groupProblems;
-    for (std::size_t i = 0; i < input.groups.size(); ++i)
-        readGroup(input.groups[i], static_cast<int>(i) + 1, result.groups[i], groupProblems);
+    for (std::size_t i = 0; i < input.groups.size(); ++i) {
+        readGroup(input.groups[i], static_cast<int>(i) + 1, result.sizeFactor, result.groups[i], groupProblems);
+        if (release && result.groups[i].state != GroupState::Refused)
+            std::vector<std::string>().swap((*release)[i].texts);
+    }
     result.problems.insert(result.problems.end(), groupProblems.begin(), groupProblems.end());
 
     std::vector<double> values;
+    values.reserve(result.groups.size());
     for (const GroupOutcome& group : result.groups) {
         if (group.state == GroupState::Valid)
             values.push_back(group.value);
@@ -377,13 +464,13 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
             result.applied = method;
     }
     AcceptanceStatistics& s = result.statistics;
-    if (groupProblems.empty() && n >= 1) {
+    if (groupProblems.empty() && n >= 1 && factorKnown) {
         s.n = n;
         double sum = 0;
         for (double v : values)
             sum += v;
-        s.mean = round2(sum / n);
-        s.minimum = round2(*std::min_element(values.begin(), values.end()));
+        s.mean = round1(sum / n);
+        s.minimum = round1(*std::min_element(values.begin(), values.end()));
         if (n >= 2)
             s.deviation = round2(sampleStandardDeviation(values));
     }
@@ -437,6 +524,18 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input)
                                     [](const Criterion& c) { return c.state == CriterionState::Met; });
     result.verdict = allMet ? Verdict::Accepted : Verdict::Rejected;
     return result;
+}
+
+} // namespace
+
+AcceptanceResult evaluateStrength(const AcceptanceInput& input)
+{
+    return evaluate(input, nullptr);
+}
+
+AcceptanceResult evaluateStrengthReleasingTexts(AcceptanceInput& input)
+{
+    return evaluate(input, &input.groups);
 }
 
 } // namespace quorvane::statistics

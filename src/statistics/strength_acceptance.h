@@ -15,16 +15,24 @@
 // - Automatic: σ unknown from 10 valid groups, non-statistical below 10.
 //
 // Numbers:
-// - The mean, Sfcu, σ0 and the minimum are rounded to 0.01 MPa (GB/T 8170,
-//   halves to even on the 15-digit decimal form) before anything is compared
-//   or computed from them.
+// - As GB/T 50107-2010 5.1 and 5.2 take them: the mean mfcu and the minimum
+//   fcu,min to 0.1 MPa, Sfcu and σ0 to 0.01 MPa (GB/T 8170, halves to even
+//   on the 15-digit decimal form), before anything is compared or computed
+//   from them. So 34.4 34.4 34.5 34.5 34.5 at C30 have the mean 34.5 (not
+//   34.46), which meets 1.15 × 30 = 34.5.
 // - A criterion's right side is computed from those rounded values and kept
 //   in full: a product of two-decimal numbers is an exact decimal (30 +
 //   1.15 × 3.47 = 33.9905), taken as comparableDecimal() gives it. The left side is
-//   compared with that full value, so 33.99 does not meet 33.9905, and both
-//   sides are shown as they were compared.
+//   compared with that full value, so 34.0 does not meet 34.0005, and both
+//   sides are shown as they were compared (the left to 0.1).
 // - Group values: a single value is used as entered; three cubes give the
 //   group value by the three-cube rule (cube_group.h), to 0.1 MPa.
+// - Specimen size (GB/T 50107-2010 4.3.2, specimen_size.h): cubes of 100 or
+//   200 mm are converted to the 150 mm cube, each specimen by itself before
+//   the three-cube rule. A single group value given directly is converted
+//   too and, being a group value, taken to 0.1 MPa. Below C60 the factor is
+//   the standard's (0.95, 1.05) and a typed one is refused; from C60 it must
+//   be typed for 100 and 200 mm cubes. 150 mm cubes take no typed factor.
 //
 // Input checks (each problem is reported, none is dropped):
 // - The grade fcu,k: "30" or "C30", more than 0 and at most kMaxStrength.
@@ -32,6 +40,8 @@
 //   kMaxStrength MPa. A group has one or three values.
 // - σ0 (known σ0 only): a number from 0 to kMaxStrength. Ignored by the
 //   other methods, so a window may keep the field's text.
+// - The specimen size: 100, 150 or 200 mm; the typed size factor: a number
+//   from kMinTypedFactor to kMaxTypedFactor where the standard asks for one.
 // - A group that the three-cube rule makes invalid is not an input error: it
 //   is listed with its reason and does not count towards n.
 // - Too few (or, for known σ0 and non-statistical, too many) valid groups
@@ -40,6 +50,7 @@
 // evaluateStrength never throws; it is cheap enough to run on every change.
 
 #include "cube_group.h"
+#include "specimen_size.h"
 #include "strength_text.h"
 
 #include <optional>
@@ -85,12 +96,14 @@ struct AcceptanceInput {
     AcceptanceMethod method = AcceptanceMethod::Auto;
     std::string sigma0;                // known σ0 only, MPa
     std::vector<GroupEntry> groups;    // in order; group numbers count from 1
+    int specimenMillimetres = kStandardCube;   // cube size, mm: 100, 150 or 200
+    std::string sizeFactor;            // the typed size factor (from C60, 100/200 mm); empty: none
 };
 
 // A refused input: which entry and why, in Chinese, naming the entry
 // ("第3组第2块试件强度“abc”不是数字：…").
 struct InputProblem {
-    enum class Field { Grade, Sigma0, Group, GroupCount };
+    enum class Field { Grade, Sigma0, Group, GroupCount, SpecimenSize, SizeFactor };
     Field field = Field::Group;
     int group = 0;   // 1-based for Group, else 0
     int cube = 0;    // 1 to 3 for one cube of a three-cube group, else 0
@@ -106,16 +119,24 @@ enum class GroupState {
 // "valid", "invalid", "refused" (for machine-readable output).
 const char* groupStateId(GroupState state);
 
+// One per group; a batch may have a million, so it is kept small.
 struct GroupOutcome {
     int number = 0;                 // 1-based
     int sourceLine = 0;             // as in GroupEntry
     std::vector<double> cubes;      // the three cubes as read (empty for one value or when unread)
     GroupState state = GroupState::Refused;
-    double value = 0;               // the group strength, MPa (Valid only)
     std::optional<CubeRule> rule;   // three-cube groups that were read
+    double value = 0;               // the group strength, MPa (Valid only)
+    // A single group value as entered when the size factor converted it
+    // (value is then the converted one, to 0.1 MPa); 0 otherwise.
+    double enteredValue = 0;
     // "单个组强度值", the three-cube rule's explanation, or the refusal.
     std::string note;
 };
+
+// The cubes of a group converted to the 150 mm cube by the result's size
+// factor, as the three-cube rule took them; empty at factor 1 or without cubes.
+std::vector<double> convertedCubes(const GroupOutcome& group, double sizeFactor);
 
 // A value that has a floor: as computed (rounded) and as used.
 struct FlooredValue {
@@ -137,7 +158,7 @@ struct Criterion {
     std::string rightFormula;   // its right side with the numbers, "30 + 1.15×3.47"
     double left = 0;
     double right = 0;
-    std::string leftText;   // as compared, at least two decimals: "33.99"
+    std::string leftText;   // as compared, to 0.1: "33.9"
     std::string rightText;  // "33.9905"
     CriterionState state = CriterionState::NotMet;
 };
@@ -151,9 +172,9 @@ const char* verdictText(Verdict verdict);
 
 struct AcceptanceStatistics {
     int n = 0;                          // valid groups
-    double mean = 0;                    // mfcu, to 0.01
+    double mean = 0;                    // mfcu, to 0.1
     std::optional<double> deviation;    // Sfcu to 0.01, from 2 valid groups
-    double minimum = 0;                 // fcu,min, to 0.01
+    double minimum = 0;                 // fcu,min, to 0.1
     // Sfcu as used by the σ-unknown method (floor 2.5); σ0 as used by the
     // known-σ0 method (floor 2.5). Each set only for its method.
     std::optional<FlooredValue> deviationUsed;
@@ -167,6 +188,12 @@ struct AcceptanceResult {
     AcceptanceMethod requested = AcceptanceMethod::Auto;
     AcceptanceMethod applied = AcceptanceMethod::Auto;
     std::optional<double> grade;        // fcu,k when it could be read
+    int specimenMillimetres = kStandardCube;
+    // The size factor applied to every specimen (1 for 150 mm cubes), whether
+    // the user typed it, and what the report says of it (empty at 1).
+    double sizeFactor = 1.0;
+    bool sizeFactorTyped = false;
+    std::string sizeNote;
     std::vector<GroupOutcome> groups;   // one per entry, in order
     std::vector<int> invalidGroups;     // numbers of the groups the cube rule set aside
     std::vector<InputProblem> problems; // empty unless refused
@@ -188,6 +215,11 @@ struct AcceptanceResult {
 };
 
 AcceptanceResult evaluateStrength(const AcceptanceInput& input);
+// The same for a batch too large to hold twice: the texts of every group that
+// could be read are released as soon as it is read, so the entries and the
+// outcomes are not both held in full. The input stays good for the report
+// (acceptanceReportLines quotes only the entries that were refused).
+AcceptanceResult evaluateStrengthReleasingTexts(AcceptanceInput& input);
 
 // Numbers as the results and the report show them: the decimal form with at
 // least `minDecimals` decimals ("30" → "30.00" for 2, 33.9905 stays).

@@ -15,6 +15,19 @@ bool isSeparator(char32_t c)
     return c == U'\t' || c == U',' || c == U';' || c == U' ' || c == U'、' || c == U'\v' || c == U'\f';
 }
 
+bool isAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAsciiSeparator(char c)
+{
+    return c == '\t' || c == ',' || c == ';' || c == ' ' || c == '\v' || c == '\f';
+}
+
 std::string_view withoutByteOrderMark(std::string_view text)
 {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
@@ -45,6 +58,8 @@ std::vector<std::string_view> linesOf(std::string_view text)
 
 std::string toHalfWidth(std::string_view text)
 {
+    if (isAscii(text))
+        return std::string(text);
     std::u32string chars = utf8::decode(text);
     for (char32_t& c : chars) {
         if (c >= 0xFF01 && c <= 0xFF5E)
@@ -59,6 +74,16 @@ std::string toHalfWidth(std::string_view text)
 
 std::optional<double> readNumberText(std::string_view text)
 {
+    // Most texts are plain ASCII already: read them where they are.
+    if (isAscii(text)) {
+        if (!numtext::isNumber(text))
+            return std::nullopt;
+        try {
+            return numtext::readStrict(text);
+        } catch (const CalcError&) {
+            // Beyond the double range: handled below with the sign.
+        }
+    }
     const std::string ascii = toHalfWidth(text);
     if (!numtext::isNumber(ascii))
         return std::nullopt;
@@ -84,6 +109,35 @@ std::optional<double> readGradeText(std::string_view text)
 std::vector<std::string> splitFields(std::string_view line)
 {
     std::vector<std::string> fields;
+    if (isAscii(line)) {
+        // The same splitting on the bytes themselves; the fields are counted
+        // first so that the vector takes exactly their room (a million
+        // groups are held at once).
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < line.size();) {
+            while (i < line.size() && isAsciiSeparator(line[i]))
+                ++i;
+            if (i < line.size())
+                ++count;
+            while (i < line.size() && !isAsciiSeparator(line[i]))
+                ++i;
+        }
+        fields.reserve(count);
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && isAsciiSeparator(line[i]))
+                ++i;
+            const std::size_t start = i;
+            while (i < line.size() && !isAsciiSeparator(line[i]))
+                ++i;
+            std::string_view field = line.substr(start, i - start);
+            if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+                field = field.substr(1, field.size() - 2);
+            if (!field.empty())
+                fields.emplace_back(field);
+        }
+        return fields;
+    }
     std::u32string current;
     auto flush = [&] {
         if (current.empty())

@@ -12,12 +12,12 @@
 //   8: cubes 30.0 36.0 24.0 -> both differ by 6.0 > 4.5 -> invalid
 //   9: 30.0   10: 39.0   11: 35.0
 // n = 10 -> statistical method, λ1 = 1.15, λ2 = 0.90.
-//   valid values 29 35 32 38 34 31 37 30 39 35: sum 340.0, mean 34.00;
+//   valid values 29 35 32 38 34 31 37 30 39 35: sum 340.0, mean 34.0;
 //   deviations -5 1 -2 4 0 -3 3 -4 5 1, squares sum to 106 ->
 //   Sfcu = sqrt(106 / 9) = 3.4319 -> 3.43.
-//   mfcu 34.00 ≥ 30 + 1.15 × 3.43 = 33.9445: met
-//   fcu,min 29.00 ≥ 0.90 × 30 = 27.00: met -> 合格
-// At C35: 35 + 1.15 × 3.43 = 38.9445 > 34.00 and 0.90 × 35 = 31.5 > 29.00:
+//   mfcu 34.0 ≥ 30 + 1.15 × 3.43 = 33.9445: met
+//   fcu,min 29.0 ≥ 0.90 × 30 = 27.00: met -> 合格
+// At C35: 35 + 1.15 × 3.43 = 38.9445 > 34.0 and 0.90 × 35 = 31.5 > 29.0:
 // both not met -> 不合格; groups 1 (29.0), 6 (31.0) and 9 (30.0) lie below
 // 31.5.
 
@@ -25,12 +25,16 @@
 #include "calculator_windows_launcher.h"
 #include "scripted_dialogs.h"
 #include "shell_harness.h"
+#include "song_font.h"
 #include "strength_acceptance_window.h"
 
 #include "acceptance_report.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QChart>
 #include <QChartView>
+#include <QValueAxis>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -44,6 +48,8 @@
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QTextImageFormat>
+
+#include <sys/stat.h>
 
 using namespace calculator_tests;
 using quorvane::ScriptedDialogs;
@@ -147,6 +153,15 @@ private slots:
     void sigmaForADesignWithTheFloorsOfItsGrade_data();
     void sigmaForADesignWithTheFloorsOfItsGrade();
     void toolsItemOpensOneWindowBesideTheDocuments();
+    void specimenSizeAndItsFactor();
+    void resultsAreReadByScreenReaders();
+    void escapeClosesTheWindow();
+    void mnemonicsDoNotClash();
+    void tableMovesLikeASpreadsheet();
+    void tabGoesThroughTheResultsBeforeTheButtons();
+    void csvThatIsNotARegularFileIsRefusedAtOnce();
+    void chartAxisStartsAtARoundValue();
+    void fontIsTheDesignWindows();
 };
 
 void StrengthAcceptanceWindowTest::opensReadyToTypeWithNamedControls()
@@ -198,13 +213,13 @@ void StrengthAcceptanceWindowTest::typedGroupsGiveTheVerdictTheMarksAndTheChart(
 
     QCOMPARE(field(w.window, "appliedField")->text(), QStringLiteral("统计方法（标准差未知）"));
     QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("10"));
-    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.00"));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.0"));
     QCOMPARE(field(w.window, "deviationField")->text(), QStringLiteral("3.43"));
-    QCOMPARE(field(w.window, "minimumField")->text(), QStringLiteral("29.00"));
+    QCOMPARE(field(w.window, "minimumField")->text(), QStringLiteral("29.0"));
     QCOMPARE(field(w.window, "lambdaField")->text(), QStringLiteral("λ1＝1.15，λ2＝0.90"));
     const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
-    QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")));
-    QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×30 ＝ 27.00，满足")));
+    QVERIFY(criteria.contains(QStringLiteral("34.0 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")));
+    QVERIFY(criteria.contains(QStringLiteral("29.0 ≥ 0.90×30 ＝ 27.00，满足")));
     QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("有效试件10组，不少于10组")));
     QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("合格"));
 
@@ -215,10 +230,10 @@ void StrengthAcceptanceWindowTest::typedGroupsGiveTheVerdictTheMarksAndTheChart(
     QCOMPARE(xs(scatter(w.window, QStringLiteral("无效组（不参与评定）"))), (QList<qreal>{8}));
 
     // A full-width entry is taken as its ASCII form: group 2 becomes 36.0,
-    // the mean 34.10.
+    // the mean 34.1.
     typeCell(w.window, 1, Column::Cube1Column, QStringLiteral("３６．０"));
     QCOMPARE(cell(w.window, 1, Column::Cube1Column), QStringLiteral("36.0"));
-    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.10"));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.1"));
 
     // Delete clears the selected cells: the last group goes, n = 9 and the
     // automatic method turns non-statistical.
@@ -239,8 +254,8 @@ void StrengthAcceptanceWindowTest::gradeAndMethodChangesFollowAtOnce()
     typeInto(combo(w.window, "gradeList")->lineEdit(), QStringLiteral("C35"));
     QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("不合格"));
     const QString criteria = control<QLabel>(w.window, "criteriaLabel")->text();
-    QVERIFY(criteria.contains(QStringLiteral("34.00 ≥ 35 + 1.15×3.43 ＝ 38.9445，不满足")));
-    QVERIFY(criteria.contains(QStringLiteral("29.00 ≥ 0.90×35 ＝ 31.50，不满足")));
+    QVERIFY(criteria.contains(QStringLiteral("34.0 ≥ 35 + 1.15×3.43 ＝ 38.9445，不满足")));
+    QVERIFY(criteria.contains(QStringLiteral("29.0 ≥ 0.90×35 ＝ 31.50，不满足")));
     // Groups 1, 6 and 9 lie below 31.5: drawn apart and named in the table.
     QCOMPARE(xs(scatter(w.window, QStringLiteral("低于最小值界限的组"))), (QList<qreal>{1, 6, 9}));
     QCOMPARE(scatter(w.window, QStringLiteral("组强度"))->count(), 7);
@@ -327,6 +342,7 @@ void StrengthAcceptanceWindowTest::csvWithAChineseHeader_data()
     QTest::addColumn<QString>("encoding");
     QTest::newRow("UTF-8") << QStringLiteral("UTF-8");
     QTest::newRow("GB18030") << QStringLiteral("GB18030");
+    QTest::newRow("UTF-16 LE with BOM") << QStringLiteral("UTF-16LE");
 }
 
 void StrengthAcceptanceWindowTest::csvWithAChineseHeader()
@@ -336,7 +352,9 @@ void StrengthAcceptanceWindowTest::csvWithAChineseHeader()
     const QString path = folder.filePath(QStringLiteral("强度记录.csv"));
     const QString text = QStringLiteral("试件1（MPa）,试件2（MPa）,试件3（MPa）\r\n"
                                         "28.5,29.3,29.2\r\n35.0\r\n32.0\r\n38.0,45.0,37.6\r\n");
-    QStringEncoder encoder(encoding.toLatin1().constData());
+    QStringEncoder encoder = encoding == QStringLiteral("UTF-16LE")
+        ? QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+        : QStringEncoder(encoding.toLatin1().constData());
     QVERIFY(encoder.isValid());
     const QByteArray bytes = encoder.encode(text);
     QVERIFY(!encoder.hasError());
@@ -516,6 +534,276 @@ void StrengthAcceptanceWindowTest::toolsItemOpensOneWindowBesideTheDocuments()
     QVERIFY(launcher.strengthAcceptanceWindow());
     QVERIFY(launcher.strengthAcceptanceWindow()->input().groups.empty());
     program.main.reset();
+}
+
+// What a screen reader reads of a control: its name, value and description.
+QString spoken(QWidget* widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface)
+        return {};
+    return iface->text(QAccessible::Name) + QChar(u'|') + iface->text(QAccessible::Value) + QChar(u'|')
+        + iface->text(QAccessible::Description);
+}
+
+// 100 mm cubes at C30, non-statistical (factor 0.95):
+//   group 1: 36.1 35.8 37.0 -> 34.295 34.01 35.15 -> mean 34.485 -> 34.5
+//   group 2: 35.3 -> 33.535 -> 33.5; mean 34.0 < 34.5 -> 不合格
+// C60 with 100 mm cubes needs the lab's factor: 70.0 71.0 72.0 x 0.92 ->
+//   64.4 65.32 66.24 -> 65.32 -> 65.3.
+void StrengthAcceptanceWindowTest::specimenSizeAndItsFactor()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    QCOMPARE(accessibleName(combo(w.window, "specimenList")), QStringLiteral("试件尺寸"));
+    QCOMPARE(labelOf(combo(w.window, "specimenList")), QStringLiteral("试件尺寸(&Z)："));
+    QCOMPARE(accessibleName(field(w.window, "sizeFactorField")), QStringLiteral("尺寸换算系数"));
+    QCOMPARE(labelOf(field(w.window, "sizeFactorField")), QStringLiteral("尺寸换算系数(&F)："));
+    QCOMPARE(combo(w.window, "specimenList")->currentText(), QStringLiteral("150 mm"));
+    QVERIFY(!field(w.window, "sizeFactorField")->isEnabled());
+
+    // Chosen from the keyboard: the lists open no popup here.
+    combo(w.window, "methodList")->setFocus();
+    QTest::keyClick(combo(w.window, "methodList"), Qt::Key_End);
+    QCOMPARE(combo(w.window, "methodList")->currentText(), QStringLiteral("非统计方法"));
+    combo(w.window, "specimenList")->setFocus();
+    QTest::keyClick(combo(w.window, "specimenList"), Qt::Key_Down);
+    QCOMPARE(combo(w.window, "specimenList")->currentText(), QStringLiteral("100 mm"));
+    typeCell(w.window, 0, Column::Cube1Column, QStringLiteral("36.1"));
+    typeCell(w.window, 0, Column::Cube2Column, QStringLiteral("35.8"));
+    typeCell(w.window, 0, Column::Cube3Column, QStringLiteral("37.0"));
+    typeCell(w.window, 1, Column::Cube1Column, QStringLiteral("35.3"));
+    QCOMPARE(cell(w.window, 0, Column::ValueColumn), QStringLiteral("34.5"));
+    QCOMPARE(cell(w.window, 1, Column::ValueColumn), QStringLiteral("33.5"));
+    QVERIFY(cell(w.window, 0, Column::NoteColumn).startsWith(QStringLiteral("换算后 34.295、34.01、35.15；")));
+    QVERIFY(cell(w.window, 1, Column::NoteColumn).startsWith(QStringLiteral("换算后 33.535；")));
+    QCOMPARE(field(w.window, "meanField")->text(), QStringLiteral("34.0"));
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("不合格"));
+    QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("各试件强度乘以尺寸换算系数 0.95")));
+    // Below C60 the factor is the standard's: its field stays closed.
+    QVERIFY(!field(w.window, "sizeFactorField")->isEnabled());
+
+    // From C60 it opens, and the evaluation waits for it.
+    for (int row = 1; row >= 0; --row) {
+        tableOf(w.window)->setCurrentCell(row, Column::Cube1Column);
+        tableOf(w.window)->setRangeSelected(QTableWidgetSelectionRange(row, Column::Cube1Column, row, Column::Cube3Column), true);
+        QTest::keyClick(tableOf(w.window), Qt::Key_Delete);
+    }
+    typeCell(w.window, 0, Column::Cube1Column, QStringLiteral("70.0"));
+    typeCell(w.window, 0, Column::Cube2Column, QStringLiteral("71.0"));
+    typeCell(w.window, 0, Column::Cube3Column, QStringLiteral("72.0"));
+    typeInto(w.window, "gradeList", QStringLiteral("C60"));
+    QVERIFY(field(w.window, "sizeFactorField")->isEnabled());
+    QCOMPARE(labelText(w.window, "verdictLabel"), QStringLiteral("无法评定"));
+    QVERIFY(labelText(w.window, "problemsLabel").contains(QStringLiteral("尺寸换算系数应由试验确定")));
+    // Alt+F reaches the field from the keyboard.
+    tableOf(w.window)->setFocus();
+    QTest::keyClick(&w.window, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), field(w.window, "sizeFactorField"));
+    typeKeys(field(w.window, "sizeFactorField"), QStringLiteral("0.92"));
+    QCOMPARE(cell(w.window, 0, Column::ValueColumn), QStringLiteral("65.3"));
+    QCOMPARE(w.window.result().sizeFactor, 0.92);
+    QVERIFY(labelText(w.window, "notesLabel").contains(QStringLiteral("0.92（试验确定）")));
+}
+
+void StrengthAcceptanceWindowTest::resultsAreReadByScreenReaders()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    pasteAt(w.window, 0, Column::Cube1Column, kWorkedExampleRows.join(QChar(u'\n')));
+    // The criteria with both sides, and the notes, not only their captions.
+    const QString criteria = spoken(control<QLabel>(w.window, "criteriaLabel"));
+    QVERIFY2(criteria.contains(QStringLiteral("评定条件")), qPrintable(criteria));
+    QVERIFY2(criteria.contains(QStringLiteral("mfcu ≥ fcu,k + λ1·Sfcu：34.0 ≥ 30 + 1.15×3.43 ＝ 33.9445，满足")),
+             qPrintable(criteria));
+    QVERIFY2(criteria.contains(QStringLiteral("fcu,min ≥ λ2·fcu,k：29.0 ≥ 0.90×30 ＝ 27.00，满足")), qPrintable(criteria));
+    const QString notes = spoken(control<QLabel>(w.window, "notesLabel"));
+    QVERIFY2(notes.contains(QStringLiteral("自动选择评定方法：有效试件10组")), qPrintable(notes));
+    QVERIFY(spoken(field(w.window, "meanField")).contains(QStringLiteral("34.0")));
+
+    // The reason an evaluation is refused.
+    typeInto(w.window, "gradeList", QStringLiteral("abc"));
+    const QString problems = spoken(control<QLabel>(w.window, "problemsLabel"));
+    QVERIFY2(problems.contains(QStringLiteral("设计强度等级“abc”无法识别")), qPrintable(problems));
+    QVERIFY(spoken(control<QLabel>(w.window, "verdictLabel")).contains(QStringLiteral("无法评定")));
+}
+
+void StrengthAcceptanceWindowTest::escapeClosesTheWindow()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    // Esc in a cell being typed only cancels the cell.
+    QTableWidget* table = tableOf(w.window);
+    table->setFocus();
+    table->setCurrentCell(0, Column::Cube1Column);
+    QTest::keyClick(table, Qt::Key_3);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor != table);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(w.window.isVisible());
+    QCOMPARE(cell(w.window, 0, Column::Cube1Column), QString());
+    // Then Esc closes the window, from the table or from a field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!w.window.isVisible());
+    QVERIFY(showActive(w.window));
+    field(w.window, "meanField")->setFocus();
+    QTest::keyClick(field(w.window, "meanField"), Qt::Key_Escape);
+    QVERIFY(!w.window.isVisible());
+}
+
+void StrengthAcceptanceWindowTest::mnemonicsDoNotClash()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    // The first field of each part of the window has its Alt letter.
+    QCOMPARE(labelOf(combo(w.window, "gradeList")), QStringLiteral("设计强度等级(&G)："));
+    QVERIFY(labelOf(tableOf(w.window)).contains(QStringLiteral("(&T)")));
+    QCOMPARE(labelOf(field(w.window, "appliedField")), QStringLiteral("采用方法(&A)："));
+    QCOMPARE(labelOf(control<QLabel>(w.window, "criteriaLabel")), QStringLiteral("评定条件(&E)："));
+
+    QMap<QChar, QString> owners;
+    QStringList texts;
+    for (QAbstractButton* b : w.window.findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            texts << b->text();
+    for (QLabel* l : w.window.findChildren<QLabel*>())
+        if (l->isVisible() && l->textFormat() != Qt::RichText)
+            texts << l->text();
+    for (const QString& text : texts) {
+        for (qsizetype i = text.indexOf(QChar(u'&')); i >= 0 && i + 1 < text.size(); i = text.indexOf(QChar(u'&'), i + 2)) {
+            if (text[i + 1] == QChar(u'&'))
+                continue;
+            const QChar letter = text[i + 1].toUpper();
+            QVERIFY2(!owners.contains(letter),
+                     qPrintable(QStringLiteral("Alt+%1: “%2” and “%3”").arg(letter).arg(owners.value(letter), text)));
+            owners.insert(letter, text);
+        }
+    }
+    QVERIFY(owners.size() >= 14);
+}
+
+// 32.5, Enter, 35.1, Enter gives two groups (Enter moves down as in a
+// spreadsheet); Tab moves to the next cell of the row.
+void StrengthAcceptanceWindowTest::tableMovesLikeASpreadsheet()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    QTableWidget* table = tableOf(w.window);
+    table->setFocus();
+    table->setCurrentCell(0, Column::Cube1Column);
+    auto typeHere = [&](const QString& text, Qt::Key then) {
+        for (QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), then);
+        QCoreApplication::processEvents();
+    };
+    typeHere(QStringLiteral("32.5"), Qt::Key_Return);
+    QCOMPARE(table->currentRow(), 1);
+    typeHere(QStringLiteral("35.1"), Qt::Key_Return);
+    QCOMPARE(cell(w.window, 0, Column::Cube1Column), QStringLiteral("32.5"));
+    QCOMPARE(cell(w.window, 1, Column::Cube1Column), QStringLiteral("35.1"));
+    QCOMPARE(field(w.window, "countField")->text(), QStringLiteral("2"));
+    QCOMPARE(table->currentRow(), 2);
+    QCOMPARE(table->currentColumn(), static_cast<int>(Column::Cube1Column));
+
+    // Three cubes across a row with Tab.
+    typeHere(QStringLiteral("30.1"), Qt::Key_Tab);
+    QCOMPARE(table->currentColumn(), static_cast<int>(Column::Cube2Column));
+    typeHere(QStringLiteral("30.5"), Qt::Key_Tab);
+    QCOMPARE(table->currentColumn(), static_cast<int>(Column::Cube3Column));
+    typeHere(QStringLiteral("30.9"), Qt::Key_Tab);
+    QCOMPARE(cell(w.window, 2, Column::ValueColumn), QStringLiteral("30.5"));
+    QCOMPARE(table->currentRow(), 3);
+    QCOMPARE(table->currentColumn(), static_cast<int>(Column::Cube1Column));
+    // Shift+Tab goes back; Enter without typing moves down.
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(table->currentRow(), 2);
+    QCOMPARE(table->currentColumn(), static_cast<int>(Column::Cube3Column));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(table->currentRow(), 3);
+    // Past the last cell Tab leaves the table for the button below it.
+    table->setCurrentCell(table->rowCount() - 1, Column::Cube3Column);
+    QTest::keyClick(table, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button(w.window, "pasteButton"));
+}
+
+void StrengthAcceptanceWindowTest::tabGoesThroughTheResultsBeforeTheButtons()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    pasteAt(w.window, 0, Column::Cube1Column, kWorkedExampleRows.join(QChar(u'\n')));
+    button(w.window, "clearButton")->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 20 && visited.size() < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+        if (visited.last() == QStringLiteral("reportButton"))
+            break;
+    }
+    const QStringList expected = {"verdictLabel", "appliedField", "countField", "meanField", "deviationField",
+                                  "minimumField", "lambdaField", "criteriaLabel", "notesLabel", "designSigmaField",
+                                  "reportButton"};
+    QCOMPARE(visited.join(QChar(u' ')), expected.join(QChar(u' ')));
+}
+
+// A named pipe, a folder and a device are refused at once with the reason.
+void StrengthAcceptanceWindowTest::csvThatIsNotARegularFileIsRefusedAtOnce()
+{
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("管道.csv"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        QString notice;
+    };
+    const Case cases[] = {
+        {fifo, QStringLiteral("无法读取 CSV 文件“管道.csv”：不是普通文件（是管道）")},
+        {folder.path(), QStringLiteral("：不是普通文件（是文件夹）")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("无法读取 CSV 文件“zero”：不是普通文件（是设备）")},
+    };
+    Window w;
+    QVERIFY(showActive(w.window));
+    for (const Case& c : cases) {
+        w.dialogs.fileNames << c.path;
+        click(button(w.window, "importButton"));
+        const QString notice = labelText(w.window, "noticeLabel");
+        QVERIFY2(notice.contains(c.notice), qPrintable(notice));
+        QCOMPARE(tableOf(w.window)->rowCount(), 1);
+    }
+}
+
+// Groups 20.0 and 70.0 at C30 (non-statistical): values and lines from 20.0
+// to 70.0 span more than 40 MPa, so the axis is marked every 10 MPa and runs
+// from 10 (18 rounded down to a multiple of 10) to 80.
+void StrengthAcceptanceWindowTest::chartAxisStartsAtARoundValue()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    pasteAt(w.window, 0, Column::Cube1Column, QStringLiteral("20.0\n70.0"));
+    QChart* chart = control<QChartView>(w.window, "chartView")->chart();
+    auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
+    QCOMPARE(y->tickInterval(), 10.0);
+    QCOMPARE(y->min(), 10.0);
+    QCOMPARE(y->max(), 80.0);
+    // A narrow batch: every 5 MPa, from a multiple of 5.
+    pasteAt(w.window, 0, Column::Cube1Column, QStringLiteral("33.4\n35.0"));
+    QCOMPARE(y->tickInterval(), 5.0);
+    QCOMPARE(std::fmod(y->min(), 5.0), 0.0);
+    QVERIFY(y->min() <= 28.5 - 2);   // λ4·fcu,k = 28.50 is the lowest line
+}
+
+// One look for the new windows: the design window's 宋体 at 11 pt.
+void StrengthAcceptanceWindowTest::fontIsTheDesignWindows()
+{
+    Window w;
+    const QFont font = quorvane::ui::songTi(11);
+    QCOMPARE(w.window.font().family(), font.family());
+    QCOMPARE(w.window.font().pointSize(), 11);
+    for (QWidget* child : w.window.findChildren<QWidget*>()) {
+        if (child->inherits("QChartView") || child->parentWidget()->inherits("QChartView"))
+            continue;
+        QCOMPARE(child->font().family(), font.family());
+    }
 }
 
 QTEST_MAIN(StrengthAcceptanceWindowTest)

@@ -1,4 +1,5 @@
 #include "acceptance_fixtures.h"
+#include "acceptance_report.h"
 #include "strength_acceptance.h"
 
 #include <gtest/gtest.h>
@@ -68,13 +69,13 @@ TEST(StrengthAcceptance, WorkedExample)
     EXPECT_EQ(mean.id, "mean");
     EXPECT_EQ(mean.text, "mfcu ≥ fcu,k + λ1·Sfcu");
     EXPECT_EQ(mean.rightFormula, "30 + 1.15×3.43");
-    EXPECT_EQ(mean.leftText, "34.00");
+    EXPECT_EQ(mean.leftText, "34.0");
     EXPECT_EQ(mean.rightText, "33.9445");
     EXPECT_EQ(mean.right, 33.9445);
     EXPECT_EQ(mean.state, CriterionState::Met);
     const Criterion& minimum = result.criteria[1];
     EXPECT_EQ(minimum.text, "fcu,min ≥ λ2·fcu,k");
-    EXPECT_EQ(minimum.leftText, "29.00");
+    EXPECT_EQ(minimum.leftText, "29.0");
     EXPECT_EQ(minimum.rightText, "27.00");
     EXPECT_EQ(minimum.state, CriterionState::Met);
     EXPECT_EQ(result.verdict, Verdict::Accepted);
@@ -196,13 +197,13 @@ TEST(StrengthAcceptance, StatisticalDeviationFloorOf2Point5)
 }
 
 // Known sigma, three groups:
-//   C30, sigma0 2.0 -> 2.50: groups 33.0 31.5 29.0, mean 93.5 / 3 = 31.1667 -> 31.17
-//     31.17 >= 30 + 0.7 x 2.50 = 31.75: not met; 29.00 >= 30 - 1.75 = 28.25: met;
-//     29.00 >= 0.90 x 30 = 27.00: met -> 不合格
-//   C20, sigma0 3.5: groups 24.0 25.5 23.0, mean 72.5 / 3 = 24.1667 -> 24.17
-//     24.17 >= 20 + 0.7 x 3.50 = 22.45; 23.00 >= 20 - 2.45 = 17.55; 23.00 >= 0.85 x 20 = 17.00 -> 合格
-//   C40, sigma0 6.0: groups 48.0 49.0 35.9, mean 132.9 / 3 = 44.30
-//     44.30 >= 40 + 4.2 = 44.20; 35.90 >= 40 - 4.2 = 35.80; but 35.90 < 0.90 x 40 = 36.00 -> 不合格
+//   C30, sigma0 2.0 -> 2.50: groups 33.0 31.5 29.0, mean 93.5 / 3 = 31.1667 -> 31.2
+//     31.2 >= 30 + 0.7 x 2.50 = 31.75: not met; 29.0 >= 30 - 1.75 = 28.25: met;
+//     29.0 >= 0.90 x 30 = 27.00: met -> 不合格
+//   C20, sigma0 3.5: groups 24.0 25.5 23.0, mean 72.5 / 3 = 24.1667 -> 24.2
+//     24.2 >= 20 + 0.7 x 3.50 = 22.45; 23.0 >= 20 - 2.45 = 17.55; 23.0 >= 0.85 x 20 = 17.00 -> 合格
+//   C40, sigma0 6.0: groups 48.0 49.0 35.9, mean 132.9 / 3 = 44.3
+//     44.3 >= 40 + 4.2 = 44.20; 35.9 >= 40 - 4.2 = 35.80; but 35.9 < 0.90 x 40 = 36.00 -> 不合格
 TEST(StrengthAcceptance, KnownSigmaWithThreeGroups)
 {
     struct Case {
@@ -248,23 +249,25 @@ TEST(StrengthAcceptance, KnownSigmaWithThreeGroups)
     EXPECT_EQ(c20.criteria[1].text, "fcu,min ≥ fcu,k − 0.7σ0");
     EXPECT_EQ(c20.criteria[2].id, "minimum-grade");
     EXPECT_EQ(c20.criteria[2].text, "fcu,min ≥ 0.85·fcu,k");
-    EXPECT_EQ(c20.statistics.mean, 24.17);
+    EXPECT_EQ(c20.statistics.mean, 24.2);
 }
 
 TEST(StrengthAcceptance, StatisticsAreRoundedHalfToEvenBeforeTheComparison)
 {
-    // sigma0 3.47: 30 + 0.7 x 3.47 = 32.429, kept in full.
-    // Mean 32.425 -> 32.42 (to even) < 32.429: not met. Rounded half away from
-    // zero it would be 32.43 and meet it. Mean 32.435 -> 32.44: met.
+    // sigma0 3.47: 30 + 0.7 x 3.47 = 32.429, kept in full; sigma0 itself to 0.01.
+    // Mean 32.45 -> 32.4 (to even) < 32.429: not met. Rounded half away from
+    // zero it would be 32.5 and meet it. Mean 32.55 -> 32.6: met.
     const AcceptanceResult down = evaluateStrength(
-        makeInput("30", AcceptanceMethod::KnownSigma, {{"32.425"}, {"32.425"}, {"32.425"}}, "3.47"));
-    EXPECT_EQ(down.statistics.mean, 32.42);
-    EXPECT_EQ(down.statistics.minimum, 32.42);
+        makeInput("30", AcceptanceMethod::KnownSigma, {{"32.45"}, {"32.45"}, {"32.45"}}, "3.47"));
+    EXPECT_EQ(down.statistics.mean, 32.4);
+    EXPECT_EQ(down.statistics.minimum, 32.4);
+    EXPECT_EQ(down.statistics.sigma0->used, 3.47);
+    EXPECT_EQ(down.criteria[0].leftText, "32.4");
     EXPECT_EQ(down.criteria[0].rightText, "32.429");
     EXPECT_EQ(down.criteria[0].state, CriterionState::NotMet);
     const AcceptanceResult up = evaluateStrength(
-        makeInput("30", AcceptanceMethod::KnownSigma, {{"32.435"}, {"32.435"}, {"32.435"}}, "3.47"));
-    EXPECT_EQ(up.statistics.mean, 32.44);
+        makeInput("30", AcceptanceMethod::KnownSigma, {{"32.55"}, {"32.55"}, {"32.55"}}, "3.47"));
+    EXPECT_EQ(up.statistics.mean, 32.6);
     EXPECT_EQ(up.criteria[0].state, CriterionState::Met);
 
     // A mean equal to its threshold meets it: 1.10 x 90 = 99.00, which in
@@ -275,6 +278,47 @@ TEST(StrengthAcceptance, StatisticsAreRoundedHalfToEvenBeforeTheComparison)
     EXPECT_EQ(equal.criteria[0].rightText, "99.00");
     EXPECT_EQ(equal.criteria[0].state, CriterionState::Met);
     EXPECT_EQ(equal.verdict, Verdict::Accepted);
+}
+
+// GB/T 50107-2010 5.1 and 5.2: mfcu and fcu,min to 0.1 MPa, Sfcu and sigma0 to
+// 0.01 MPa, then compared. One case per method where rounding the mean to
+// 0.01 instead would give the other verdict.
+//
+// Non-statistical, C30, 34.4 34.4 34.5 34.5 34.5: sum 172.3, mean 34.46 -> 34.5
+//   34.5 >= 1.15 x 30 = 34.5: met (34.46 would not be); 34.4 >= 0.95 x 30 = 28.5 -> 合格
+// Known sigma0, C30, sigma0 2.50, groups 31.74 31.74 31.76: mean 95.24 / 3 = 31.7467
+//   -> 31.7 < 30 + 0.7 x 2.50 = 31.75: not met (31.75 to 0.01 would meet it);
+//   minimum 31.74 -> 31.7 >= 28.25 and >= 0.90 x 30 = 27.00 -> 不合格
+// Statistical, C32, ten groups alternating 34.86 / 34.88: mean 34.87 -> 34.9;
+//   Sfcu = 0.01 x sqrt(10 / 9) = 0.0105 -> 0.01, below 2.5: 2.50;
+//   34.9 >= 32 + 1.15 x 2.50 = 34.875: met (34.87 would not be);
+//   minimum 34.86 -> 34.9 >= 0.90 x 32 = 28.8 -> 合格
+TEST(StrengthAcceptance, MeanAndMinimumToOneDecimalDecideTheVerdict)
+{
+    struct Case {
+        const char* name;
+        AcceptanceInput input;
+        double mean, minimum;
+        const char* meanLeft;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"non-statistical", makeInput("C30", AcceptanceMethod::NonStatistical,
+                                      {{"34.4"}, {"34.4"}, {"34.5"}, {"34.5"}, {"34.5"}}),
+         34.5, 34.4, "34.5", Verdict::Accepted},
+        {"known sigma0", makeInput("C30", AcceptanceMethod::KnownSigma, {{"31.74"}, {"31.74"}, {"31.76"}}, "2.5"),
+         31.7, 31.7, "31.7", Verdict::Rejected},
+        {"statistical", alternating("C32", AcceptanceMethod::Statistical, 10, "34.86", "34.88", ""), 34.9, 34.9,
+         "34.9", Verdict::Accepted},
+    };
+    for (const Case& c : cases) {
+        const AcceptanceResult result = evaluateStrength(c.input);
+        ASSERT_FALSE(result.refused()) << c.name << ": " << result.refusalText();
+        EXPECT_EQ(result.statistics.mean, c.mean) << c.name;
+        EXPECT_EQ(result.statistics.minimum, c.minimum) << c.name;
+        EXPECT_EQ(criterionById(result, "mean").leftText, c.meanLeft) << c.name;
+        EXPECT_EQ(result.verdict, c.verdict) << c.name;
+    }
 }
 
 TEST(StrengthAcceptance, InvalidGroupsAreListedAndDoNotCount)
@@ -438,6 +482,115 @@ TEST(StrengthAcceptance, MethodIdsAndNames)
     EXPECT_EQ(decimalText(33.9905, 2), "33.9905");
     EXPECT_EQ(decimalText(35.4, 1), "35.4");
     EXPECT_EQ(gradeText(30), "C30");
+}
+
+} // namespace
+
+namespace {
+
+// 100 mm cubes at C30, factor 0.95 (GB/T 50107-2010 4.3.2), non-statistical:
+//   group 1: cubes 36.1 35.8 37.0 -> 34.295 34.01 35.15, within 15 % of the
+//            middle 34.295 -> mean 103.455 / 3 = 34.485 -> 34.5
+//            (unconverted: 108.9 / 3 = 36.3)
+//   group 2: a group value 35.3 -> 33.535 -> 33.5
+//   mean (34.5 + 33.5) / 2 = 34.0 < 1.15 x 30 = 34.5 -> 不合格
+//   (unconverted: (36.3 + 35.3) / 2 = 35.8 >= 34.5 -> 合格)
+// 200 mm cubes at C30, factor 1.05: 33.0 -> 34.65 -> 34.6 (halves to even on
+//   the decimal form; in binary 33 x 1.05 is a hair above 34.65).
+// C60, 100 mm, typed 0.92: cubes 70.0 71.0 72.0 -> 64.4 65.32 66.24 -> mean
+//   195.96 / 3 = 65.32 -> 65.3.
+TEST(StrengthAcceptance, SpecimenSizeConvertsEachSpecimenBeforeTheRule)
+{
+    AcceptanceInput input = makeInput("C30", AcceptanceMethod::NonStatistical, {{"36.1", "35.8", "37.0"}, {"35.3"}});
+    input.specimenMillimetres = 100;
+    const AcceptanceResult result = evaluateStrength(input);
+    ASSERT_FALSE(result.refused()) << result.refusalText();
+    EXPECT_EQ(result.specimenMillimetres, 100);
+    EXPECT_EQ(result.sizeFactor, 0.95);
+    EXPECT_FALSE(result.sizeFactorTyped);
+    EXPECT_EQ(result.sizeNote,
+              "试件尺寸 100 mm，各试件强度乘以尺寸换算系数 0.95 换算为 150 mm 立方体强度（GB/T 50107-2010 第 4.3.2 条）");
+    EXPECT_EQ(result.groups[0].cubes, (std::vector<double>{36.1, 35.8, 37.0}));
+    EXPECT_EQ(convertedCubes(result.groups[0], result.sizeFactor), (std::vector<double>{34.295, 34.01, 35.15}));
+    EXPECT_EQ(result.groups[0].value, 34.5);
+    EXPECT_EQ(result.groups[1].enteredValue, 35.3);
+    EXPECT_EQ(result.groups[1].value, 33.5);
+    EXPECT_EQ(result.statistics.mean, 34.0);
+    EXPECT_EQ(result.verdict, Verdict::Rejected);
+
+    input.specimenMillimetres = 150;
+    const AcceptanceResult standard = evaluateStrength(input);
+    EXPECT_EQ(standard.statistics.mean, 35.8);
+    EXPECT_TRUE(convertedCubes(standard.groups[0], standard.sizeFactor).empty());
+    EXPECT_EQ(standard.groups[1].enteredValue, 0.0);
+    EXPECT_EQ(standard.verdict, Verdict::Accepted);
+
+    AcceptanceInput large = makeInput("C30", AcceptanceMethod::NonStatistical, {{"33.0"}});
+    large.specimenMillimetres = 200;
+    EXPECT_EQ(evaluateStrength(large).groups[0].value, 34.6);
+
+    AcceptanceInput high = makeInput("C60", AcceptanceMethod::NonStatistical, {{"70.0", "71.0", "72.0"}});
+    high.specimenMillimetres = 100;
+    high.sizeFactor = "0.92";
+    const AcceptanceResult typed = evaluateStrength(high);
+    ASSERT_FALSE(typed.refused()) << typed.refusalText();
+    EXPECT_TRUE(typed.sizeFactorTyped);
+    EXPECT_EQ(typed.groups[0].value, 65.3);
+}
+
+TEST(StrengthAcceptance, SpecimenSizeAndFactorRefusals)
+{
+    using F = InputProblem::Field;
+    const std::string range = "：应为 0.80 至 1.20 的数（C60 及以上采用 100 或 200 mm 试件时由试验确定）";
+    struct Case {
+        const char* grade;
+        int size;
+        const char* factor;
+        F field;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"C60", 100, "", F::SizeFactor, "C60 及以上采用非标准尺寸试件时，尺寸换算系数应由试验确定，请填写尺寸换算系数"},
+        {"C30", 100, "0.95", F::SizeFactor,
+         "尺寸换算系数“0.95”不可用：C60 以下的尺寸换算系数由标准规定（100 mm 为 0.95，200 mm 为 1.05），不能另行填写"},
+        {"C60", 200, "1.5", F::SizeFactor, "尺寸换算系数“1.5”不可用：尺寸换算系数应在 0.80 至 1.20 之间"},
+        {"C60", 200, "abc", F::SizeFactor, "尺寸换算系数“abc”不是数字" + range},
+        {"C60", 150, "1.0", F::SizeFactor, "尺寸换算系数“1.0”不能填写：150 mm 立方体是标准试件，换算系数为 1.00"},
+        {"C30", 120, "", F::SpecimenSize, "试件尺寸“120 mm”不可用：应为 100、150 或 200 mm"},
+    };
+    for (const Case& c : cases) {
+        AcceptanceInput input = makeInput(c.grade, AcceptanceMethod::NonStatistical, {{"70.0"}});
+        input.specimenMillimetres = c.size;
+        input.sizeFactor = c.factor;
+        const AcceptanceResult result = evaluateStrength(input);
+        ASSERT_EQ(result.problems.size(), 1u) << c.message << " / " << result.refusalText();
+        EXPECT_EQ(result.problems[0].field, c.field) << c.message;
+        EXPECT_EQ(result.problems[0].message, c.message);
+        EXPECT_EQ(result.verdict, Verdict::Refused);
+        // No statistics of strengths that could not be converted.
+        EXPECT_EQ(result.statistics.n, 0) << c.message;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A large batch is evaluated without holding its texts twice: the texts of
+// groups that were read go, the refused one stays for the report, and the
+// result and report are those of evaluateStrength.
+TEST(StrengthAcceptance, ReleasingTextsGivesTheSameResultAndReport)
+{
+    for (AcceptanceInput input : {workedExample(), makeInput("30", AcceptanceMethod::Auto, {{"35.0"}, {"3x"}, {"36", "37", "38"}})}) {
+        const AcceptanceResult kept = evaluateStrength(input);
+        const std::vector<std::string> report = acceptanceReportLines(input, kept);
+        const AcceptanceResult released = evaluateStrengthReleasingTexts(input);
+        EXPECT_EQ(acceptanceReportLines(input, released), report);
+        EXPECT_EQ(released.verdict, kept.verdict);
+        EXPECT_EQ(released.statistics.mean, kept.statistics.mean);
+        for (std::size_t i = 0; i < input.groups.size(); ++i)
+            EXPECT_EQ(input.groups[i].texts.empty(), released.groups[i].state != GroupState::Refused) << i;
+    }
 }
 
 } // namespace
