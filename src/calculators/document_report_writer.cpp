@@ -51,7 +51,7 @@ void DocumentReportWriter::putText(const std::string& text, bool newLine)
     // it starts a new paragraph.
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList pieces =
-        QString::fromStdString(mix::reportLineText(text, newLine)).split(lineBreak);
+        QString::fromStdString(reportLineText(text, newLine)).split(lineBreak);
 
     cursor_.movePosition(QTextCursor::End);
     for (qsizetype i = 0; i < pieces.size(); ++i) {

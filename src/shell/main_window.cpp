@@ -172,9 +172,16 @@ QPointer<QTextEdit> frmMain::activeTextWindow() const
 
 void frmMain::setCalculatorLauncher(ui::CalculatorLauncher* launcher)
 {
-    m_launcher = launcher;
-    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsAcceptance", "mnuToolsDesign"})
-        action(QLatin1String(name))->setEnabled(launcher != nullptr);
+    m_toolWindows = launcher ? launcher->toolWindows() : ui::toolWindowTable();
+    for (const ui::ToolWindow& window : m_toolWindows)
+        action(QLatin1String(window.id))->setEnabled(bool(window.open));
+}
+
+void frmMain::openToolWindow(const std::string& id)
+{
+    for (const ui::ToolWindow& window : m_toolWindows)
+        if (window.id == id && window.open)
+            window.open(calculatorHost());
 }
 
 ui::CalculatorHost frmMain::calculatorHost()
@@ -409,38 +416,6 @@ void frmMain::SetFont()
     if (m_lastActivated && !m_lastActivated->isClosed())
         m_lastActivated->Aa();
     m_services.clock.pause(100);
-}
-
-// ---- Tools
-
-void frmMain::hntm()
-{
-    if (m_launcher)
-        m_launcher->openMassMethod(calculatorHost());
-}
-
-void frmMain::hntv()
-{
-    if (m_launcher)
-        m_launcher->openVolumeMethod(calculatorHost());
-}
-
-void frmMain::HntSd()
-{
-    if (m_launcher)
-        m_launcher->openStandardDeviation(calculatorHost());
-}
-
-void frmMain::mnuToolsAcceptance()
-{
-    if (m_launcher)
-        m_launcher->openStrengthAcceptance(calculatorHost());
-}
-
-void frmMain::mnuToolsDesign()
-{
-    if (m_launcher)
-        m_launcher->openDesign(calculatorHost());
 }
 
 // ---- Window

@@ -25,15 +25,21 @@ using namespace quorvane::testing;
 
 namespace {
 
+// Every row of the Tools table records its id and the window it opens over.
 class RecordingLauncher final : public ui::CalculatorLauncher {
 public:
     QStringList opened;
     QWidget* mainWindow = nullptr;
-    void openMassMethod(const ui::CalculatorHost& h) override { opened << "mass"; mainWindow = h.mainWindow; }
-    void openVolumeMethod(const ui::CalculatorHost& h) override { opened << "volume"; mainWindow = h.mainWindow; }
-    void openStandardDeviation(const ui::CalculatorHost& h) override { opened << "deviation"; mainWindow = h.mainWindow; }
-    void openDesign(const ui::CalculatorHost& h) override { opened << "design"; mainWindow = h.mainWindow; }
-    void openStrengthAcceptance(const ui::CalculatorHost& h) override { opened << "acceptance"; mainWindow = h.mainWindow; }
+    std::vector<ui::ToolWindow> toolWindows() override
+    {
+        std::vector<ui::ToolWindow> table = ui::toolWindowTable();
+        for (ui::ToolWindow& row : table)
+            row.open = [this, id = QString::fromLatin1(row.id)](const ui::CalculatorHost& h) {
+                opened << id;
+                mainWindow = h.mainWindow;
+            };
+        return table;
+    }
 };
 
 QList<frmSplash*> visibleSplashes()
@@ -555,7 +561,7 @@ private slots:
         p->trigger("HntSd");
         p->trigger("mnuToolsDesign");
         p->trigger("mnuToolsAcceptance");
-        QCOMPARE(launcher.opened, (QStringList{"mass", "volume", "deviation", "design", "acceptance"}));
+        QCOMPARE(launcher.opened, (QStringList{"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"}));
         QCOMPARE(launcher.mainWindow, &main);
     }
 
