@@ -116,10 +116,10 @@ StrengthAcceptanceWindow* CalculatorWindowsLauncher::strengthAcceptanceWindow() 
 void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& host)
 {
     // One window over the main window; choosing the item again brings it to
-    // the front with what it holds. Closing it ends it.
+    // the front with what it holds. Closing it (关闭 or Esc) only hides it, so
+    // the groups typed or pasted are still there when it is opened again.
     if (!acceptance_) {
         acceptance_ = new StrengthAcceptanceWindow(host.dialogs, host.documents, host.mainWindow);
-        acceptance_->setAttribute(Qt::WA_DeleteOnClose);
         // "σ 用于配合比设计" opens the design window (or brings it up) with that σ.
         QObject::connect(acceptance_, &StrengthAcceptanceWindow::sigmaForDesign, acceptance_,
                          [this, host](double sigma) {

@@ -4,6 +4,7 @@
 
 #include "calculator_test_support.h"
 #include "calculator_windows_launcher.h"
+#include "strength_acceptance_window.h"
 
 #include "shell_harness.h"
 
@@ -14,7 +15,10 @@
 #include <QMenu>
 #include <QSet>
 #include <QSettings>
+#include <QPointer>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 
 #include <functional>
@@ -54,6 +58,7 @@ private slots:
     void boxesGoThroughTheProgramsDialogs();
     void standardDeviationFromTheMenu();
     void everyToolsItemHasItsOwnAltLetter();
+    void acceptanceWindowKeepsItsGroupsWhenClosed();
 };
 
 // With the Tools menu open, a letter alone chooses an item: every item has
@@ -209,6 +214,31 @@ void ToolsMenuTest::standardDeviationFromTheMenu()
     });
     // Nothing is written into the documents.
     QVERIFY(program.text()->document()->isEmpty());
+}
+
+// Esc closes the acceptance window as 关闭 does; the groups typed into it are
+// not lost: the Tools item brings the window back with them.
+void ToolsMenuTest::acceptanceWindowKeepsItsGroupsWhenClosed()
+{
+    Program program;
+    program.trigger("mnuToolsAcceptance");
+    QPointer<QWidget> window = program.launcher.strengthAcceptanceWindow();
+    QVERIFY(window && window->isVisible());
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("groupTable"));
+    QVERIFY(table);
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("32.5")));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("32.5"));
+
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    program.trigger("mnuToolsAcceptance");
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(static_cast<QWidget*>(program.launcher.strengthAcceptanceWindow()), window.data());
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("32.5"));
 }
 
 QTEST_MAIN(ToolsMenuTest)
