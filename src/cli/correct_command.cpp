@@ -4,7 +4,7 @@
 #include "adjustment.h"
 #include "design_file.h"
 #include "design_report.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 #include "typed_mix.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "design_file.h"
 #include "design_report.h"
 #include "later_steps.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <memory>
 #include <optional>

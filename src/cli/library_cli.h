@@ -5,7 +5,7 @@
 // standard mix.
 
 #include "library.h"
-#include "subcommand.h"
+#include "subcommand_support.h"
 
 #include <memory>
 #include <string>

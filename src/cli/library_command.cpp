@@ -4,7 +4,7 @@
 #include "file_reader.h"
 #include "library_cli.h"
 #include "number_text.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <memory>
 

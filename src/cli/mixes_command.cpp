@@ -5,7 +5,7 @@
 #include "design_file.h"
 #include "file_reader.h"
 #include "library_cli.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <QString>
 #include <QStringList>

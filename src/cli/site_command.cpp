@@ -6,7 +6,7 @@
 #include "design_file.h"
 #include "design_report.h"
 #include "site_mix.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 #include "typed_mix.h"
 
 #include <memory>
