@@ -3,9 +3,15 @@
 #include "dialogs.h"
 #include "design_window.h"
 #include "dialogs_message_sink.h"
+#include "design_file.h"
+#include "library.h"
+#include "materials_window.h"
+#include "mixes_window.h"
 #include "mix_design_window.h"
 #include "standard_deviation_window.h"
 #include "strength_acceptance_window.h"
+
+#include <QSettings>
 
 namespace quorvane::ui {
 namespace {
@@ -50,6 +56,8 @@ std::vector<ToolWindow> toolWindowTable(CalculatorWindowsLauncher* launcher)
         {"mnuToolsAcceptance", "混凝土强度检验评定（GB/T 50107-2010）(&J)…", {}, false,
          &CalculatorWindowsLauncher::openStrengthAcceptance},
         {"mnuToolsDesign", "配合比设计（JGJ 55-2011）(&D)…", {}, false, &CalculatorWindowsLauncher::openDesign},
+        {"mnuToolsMaterials", "原材料库(&M)…", {}, true, &CalculatorWindowsLauncher::openMaterials},
+        {"mnuToolsMixes", "配合比库(&P)…", {}, false, &CalculatorWindowsLauncher::openMixes},
     };
     std::vector<ToolWindow> table;
     for (const Row& row : rows) {
@@ -130,6 +138,71 @@ void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& hos
     acceptance_->show();
     acceptance_->raise();
     acceptance_->activateWindow();
+}
+
+std::shared_ptr<storage::Library> CalculatorWindowsLauncher::library(const CalculatorHost& host)
+{
+    if (library_)
+        return library_;
+    const std::string given = QSettings().value(QStringLiteral("library/location")).toString().toStdString();
+    storage::Result<storage::Location> location = storage::chooseLocation(given);
+    storage::Result<std::shared_ptr<storage::Library>> lib =
+        location.ok() ? storage::Library::open(*location)
+                      : storage::Result<std::shared_ptr<storage::Library>>::failure(location.error);
+    if (!lib.ok()) {
+        host.dialogs.critical(host.mainWindow, QString::fromStdString(lib.error.message), QStringLiteral("材料库"));
+        return nullptr;
+    }
+    library_ = *lib;
+    return library_;
+}
+
+void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
+{
+    if (!materials_) {
+        const std::shared_ptr<storage::Library> lib = library(host);
+        if (!lib)
+            return;
+        materials_ = new MaterialsWindow(lib, host.mainWindow);
+        materials_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(materials_, &MaterialsWindow::libraryChanged, materials_, [this] {
+            if (mixes_)
+                mixes_->reload();
+        });
+    }
+    materials_->show();
+    materials_->raise();
+    materials_->activateWindow();
+}
+
+void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
+{
+    if (!mixes_) {
+        const std::shared_ptr<storage::Library> lib = library(host);
+        if (!lib)
+            return;
+        mixes_ = new MixesWindow(lib, host.mainWindow);
+        mixes_->setAttribute(Qt::WA_DeleteOnClose);
+        // A stored mix opens in the design window; one marked for redesign says so there too.
+        QObject::connect(mixes_, &MixesWindow::openDesign, mixes_, [this, host](const storage::Mix& mix) {
+            const design::DesignFileReading reading = design::readDesignJson(mix.design);
+            if (!reading.ok()) {
+                host.dialogs.critical(mixes_, QString::fromStdString(mix.number + "：" + reading.error), QStringLiteral("配合比库"));
+                return;
+            }
+            openDesign(host);
+            design_->setInput(*reading.input);
+            design_->setTrialInput(reading.input->trial);
+            design_->setSiteInput(reading.input->site);
+            design_->setWindowTitle(QStringLiteral("配合比设计（JGJ 55-2011）— %1 %2")
+                                        .arg(QString::fromStdString(mix.number), QString::fromStdString(mix.name)));
+            if (!mix.redesign.empty())
+                host.dialogs.information(design_, QString::fromStdString(mix.redesign), QStringLiteral("配合比库"));
+        });
+    }
+    mixes_->show();
+    mixes_->raise();
+    mixes_->activateWindow();
 }
 
 } // namespace quorvane::ui
