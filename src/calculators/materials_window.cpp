@@ -95,7 +95,9 @@ MaterialsWindow::MaterialsWindow(std::shared_ptr<storage::Library> library, QWid
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSortingEnabled(true);
+    table_->sortByColumn(0, Qt::AscendingOrder);
     table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(QStringLiteral("材料"));
     tableLabel->setBuddy(table_);
     layout->addWidget(tableLabel);
@@ -228,6 +230,9 @@ void MaterialsWindow::reload()
         ++row;
     }
     table_->setSortingEnabled(true);
+    // Widths from the contents while that is quick; a big library keeps the default widths.
+    if (table_->rowCount() <= 500)
+        table_->resizeColumnsToContents();
     for (int r = 0; r < table_->rowCount(); ++r)
         if (table_->item(r, 0)->data(Qt::UserRole).toLongLong() == chosen)
             table_->selectRow(r);

@@ -56,6 +56,9 @@ MixesWindow::MixesWindow(std::shared_ptr<storage::Library> library, QWidget* par
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(0, Qt::AscendingOrder);
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(QStringLiteral("配合比"));
     tableLabel->setBuddy(table_);
     layout->addWidget(tableLabel);
@@ -135,6 +138,8 @@ void MixesWindow::reload()
         ++row;
     }
     table_->setSortingEnabled(true);
+    if (table_->rowCount() <= 500)
+        table_->resizeColumnsToContents();
     if (!chosen.isEmpty())
         choose(chosen);
     if (chosenNumber().isEmpty())
