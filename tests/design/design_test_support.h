@@ -9,6 +9,19 @@
 
 namespace quorvane::design::test {
 
+// Worked example (b): C30, exposure 二a, fce 48.6 MPa, fly ash Ⅱ and slag S95
+// at 20 % each, a water reducer of 25 % at 1.8 %.
+inline DesignInput designB()
+{
+    DesignInput in;
+    in.exposure = Exposure::IIa;
+    in.cement.fce = 48.6;
+    in.flyAsh = {FlyAshClass::II, 20};
+    in.slag = {SlagGrade::S95, 20};
+    in.admixture = {25, 1.8};
+    return in;
+}
+
 // The result of a design that must succeed; a refused input fails the test
 // with the engine's own messages.
 inline DesignResult designed(const DesignInput& input)
