@@ -4,13 +4,13 @@
 
 namespace quorvane::design {
 
-DesignModel::DesignModel() { recompute(); }
+DesignModel::DesignModel() { recompute(false); }
 
 void DesignModel::setInput(const DesignInput& input)
 {
     input_ = input;
     unreadable_.clear();
-    recompute();
+    recompute(true);
 }
 
 void DesignModel::setDesignFields(const DesignInput& fields, std::vector<FieldError> unreadable)
@@ -21,22 +21,22 @@ void DesignModel::setDesignFields(const DesignInput& fields, std::vector<FieldEr
     input_.trial = trial;
     input_.site = site;
     unreadable_ = std::move(unreadable);
-    recompute();
+    recompute(false);
 }
 
 void DesignModel::setTrial(const std::optional<TrialInput>& trial)
 {
     input_.trial = trial;
-    recompute();
+    recompute(false);
 }
 
 void DesignModel::setSite(const std::optional<SiteInput>& site)
 {
     input_.site = site;
-    recompute();
+    recompute(false);
 }
 
-void DesignModel::recompute()
+void DesignModel::recompute(bool inputReplaced)
 {
     later_.reset();
     if (!unreadable_.empty()) {
@@ -62,7 +62,7 @@ void DesignModel::recompute()
         }
     }
     for (const auto& listener : listeners_)
-        listener();
+        listener(inputReplaced);
 }
 
 std::optional<std::string> DesignModel::save(const std::filesystem::path& path)
@@ -91,6 +91,6 @@ DesignFileReading DesignModel::open(const std::filesystem::path& path)
     return reading;
 }
 
-void DesignModel::onChange(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+void DesignModel::onChange(std::function<void(bool)> listener) { listeners_.push_back(std::move(listener)); }
 
 } // namespace quorvane::design

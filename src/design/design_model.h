@@ -5,7 +5,7 @@
 // typed into it and show what it computed; none of them recomputes.
 //
 //   DesignModel model;
-//   model.onChange([&] { show(model.outcome(), model.laterSteps()); });
+//   model.onChange([&](bool) { show(model.outcome(), model.laterSteps()); });
 //   model.setDesignFields(fieldsRead, errorsOfFieldsThatCannotBeRead);
 //   model.setTrial(trial);                       // each: one design, one set of later steps
 //   if (auto reason = model.save(path)) show(*reason);
@@ -59,11 +59,13 @@ public:
     // The file of the last save or open (empty before one).
     const std::filesystem::path& path() const { return path_; }
 
-    // Called after every change, once the design and the later steps are computed.
-    void onChange(std::function<void()> listener);
+    // Called after every change, once the design and the later steps are
+    // computed; `inputReplaced` after setInput() and open(), when a view shows
+    // the whole input again.
+    void onChange(std::function<void(bool inputReplaced)> listener);
 
 private:
-    void recompute();
+    void recompute(bool inputReplaced);
 
     DesignInput input_;
     std::vector<FieldError> unreadable_;
@@ -71,7 +73,7 @@ private:
     DesignOutcome outcome_;
     std::optional<LaterSteps> later_;
     std::filesystem::path path_;
-    std::vector<std::function<void()>> listeners_;
+    std::vector<std::function<void(bool)>> listeners_;
 };
 
 } // namespace quorvane::design
