@@ -108,7 +108,7 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
     nameListAfterLabel(specimen_, QStringLiteral("试件尺寸"));
     grid->addWidget(specimenLabel, 5, 0);
     grid->addWidget(specimen_, 5, 1, 1, 2);
-    sizeFactor_ = addNumberField(grid, 5, 3, QStringLiteral("尺寸换算系数(&X)"), QStringLiteral("trial.size_factor"));
+    sizeFactor_ = addNumberField(grid, 5, 3, QStringLiteral("尺寸换算系数(&H)"), QStringLiteral("trial.size_factor"));
     sizeFactor_->setPlaceholderText(QStringLiteral("C60 及以上填写"));
     sizeFactor_->setToolTip(QStringLiteral("C60 及以上采用 100 mm 或 200 mm 试件时，填写试验确定的尺寸换算系数（0.80～1.20）"));
     connect(sizeFactor_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
