@@ -49,7 +49,7 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
     bags_ = new QCheckBox(QStringLiteral("按整袋水泥（每袋 50 kg）(&K)"), inputs);
     bags_->setObjectName(QStringLiteral("site.whole_bags"));
     grid->addWidget(bags_, 2, 0, 1, 2);
-    auto* roundingLabel = new QLabel(QStringLiteral("整袋取法(&R)"), inputs);
+    auto* roundingLabel = new QLabel(QStringLiteral("整袋取法(&D)"), inputs);
     bagsRounding_ = new QComboBox(inputs);
     bagsRounding_->setObjectName(QStringLiteral("site.bags_rounding"));
     for (design::BagRounding r : {design::BagRounding::Nearest, design::BagRounding::Down})
