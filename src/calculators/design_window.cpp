@@ -77,6 +77,14 @@ int indexOf(std::span<const double> values, double value)
     return it == values.end() ? -1 : static_cast<int>(it - values.begin());
 }
 
+// A label's colour and weight; a style sheet set again, even the same one,
+// makes Qt work out the label's style anew, so only a change is set.
+void setLook(QLabel* label, const QString& styleSheet)
+{
+    if (label->styleSheet() != styleSheet)
+        label->setStyleSheet(styleSheet);
+}
+
 // A table cell that only shows its text.
 QTableWidgetItem* cell(QTableWidget* table, int row, int column)
 {
@@ -590,14 +598,14 @@ void DesignWindow::markFields(const std::vector<FieldError>& errors)
     }
 
     if (errors.empty()) {
-        errors_->setStyleSheet(QStringLiteral("color: #505050;"));
+        setLook(errors_, QStringLiteral("color: #505050;"));
         errors_->setText(QStringLiteral("输入有效，结果随输入即时更新。"));
         return;
     }
     QStringList lines;
     for (const FieldError& e : errors)
         lines << QStringLiteral("✗ ") + QString::fromStdString(e.message);
-    errors_->setStyleSheet(QStringLiteral("color: #be0000;"));
+    setLook(errors_, QStringLiteral("color: #be0000;"));
     errors_->setText(QStringLiteral("输入有误，未计算：\n") + lines.join(QLatin1Char('\n')));
 }
 
@@ -632,7 +640,7 @@ void DesignWindow::showResult()
         ratio_->setText(QStringLiteral("配合比：—"));
         density_->setText(QStringLiteral("计算表观密度：—"));
         checksSummary_->setText(QStringLiteral("检查(&K)：未计算"));
-        checksSummary_->setStyleSheet(QString());
+        setLook(checksSummary_, QString());
         checks_->setRowCount(0);
         return;
     }
@@ -664,10 +672,10 @@ void DesignWindow::showResult()
                                       [](const Check& c) { return c.state == CheckState::Fail; });
     if (failed > 0) {
         checksSummary_->setText(QStringLiteral("检查(&K)：✗ %1 项不满足").arg(failed));
-        checksSummary_->setStyleSheet(QStringLiteral("color: #be0000; font-weight: bold;"));
+        setLook(checksSummary_, QStringLiteral("color: #be0000; font-weight: bold;"));
     } else {
         checksSummary_->setText(QStringLiteral("检查(&K)：✓ 全部满足"));
-        checksSummary_->setStyleSheet(QStringLiteral("color: #006e00;"));
+        setLook(checksSummary_, QStringLiteral("color: #006e00;"));
     }
     checks_->setRowCount(static_cast<int>(r->checks.size()));
     for (int i = 0; i < static_cast<int>(r->checks.size()); ++i) {
