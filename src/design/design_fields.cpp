@@ -111,6 +111,7 @@ struct Row {
     Row& hint(std::string_view text) { f.hint = text; return *this; }
     Row& onlyFor(Method m) { f.onlyFor = m; return *this; }
     Row& fileKey(std::string_view key) { f.fileKey = key; return *this; }
+    Row& checkedApart() { f.checkedApart = true; return *this; }
     Row& also(std::function<void(const DesignInput&, bool, std::vector<FieldError>&)> check)
     {
         f.alsoCheck = std::move(check);
@@ -330,7 +331,7 @@ std::vector<DesignField> makeFields()
             .section(S::Overrides));
 
     // The trial mixes and their results (the 试配 and 调整 pages).
-    add(group("trial", [](auto& in) -> auto& { return in.trial; }));
+    add(group("trial", [](auto& in) -> auto& { return in.trial; }).checkedApart());
     add(optionalNumber("trial.batch_litres", "试配拌合量", "L", 20, 1000, [](auto& in) -> auto& { return in.trial->batchLitres; }));
     add(optionalNumber("trial.wb_step", "水胶比增减值", "", 0.01, 0.1, [](auto& in) -> auto& { return in.trial->wbStep; }));
     add(number("trial.sand_ratio_step", "砂率增减值", "%", 0, 5, [](auto& in) -> auto& { return in.trial->sandRatioStep; }));
@@ -351,7 +352,7 @@ std::vector<DesignField> makeFields()
     add(optionalNumber("trial.size_factor", "尺寸换算系数", "", 0.8, 1.2, [](auto& in) -> auto& { return in.trial->sizeFactor; }));
 
     // The site's corrections and batch (the 施工配合比 page).
-    add(group("site", [](auto& in) -> auto& { return in.site; }));
+    add(group("site", [](auto& in) -> auto& { return in.site; }).checkedApart());
     add(number("site.sand_moisture", "砂含水率 a", "%", 0, 20, [](auto& in) -> auto& { return in.site->sandMoisture; }));
     add(number("site.stone_moisture", "石含水率 b", "%", 0, 20, [](auto& in) -> auto& { return in.site->stoneMoisture; }));
     add(optionalNumber("site.admixture_solids", "外加剂含固量", "%", 0, 100, [](auto& in) -> auto& { return in.site->admixtureSolids; }));
@@ -365,7 +366,17 @@ std::vector<DesignField> makeFields()
 
 const std::vector<DesignField>& designFields()
 {
-    static const std::vector<DesignField> fields = makeFields();
+    static const std::vector<DesignField> fields = [] {
+        std::vector<DesignField> list = makeFields();
+        // Each field's nearest optional part: the last group before it whose key is its prefix.
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t g = i; g-- > 0;)
+                if (list[g].kind == FieldKind::Group && list[i].key.starts_with(std::string(list[g].key) + ".")) {
+                    list[i].enclosing = &list[g];
+                    break;
+                }
+        return list;
+    }();
     return fields;
 }
 
@@ -396,6 +407,23 @@ DesignInput defaultInput()
         if (f.kind == FieldKind::Group)
             f.setFlag(in, true);
     return in;
+}
+
+bool isPresent(const DesignField& field, const DesignInput& input)
+{
+    for (const DesignField* g = field.enclosing; g; g = g->enclosing)
+        if (!g->flag(input))
+            return false;
+    return true;
+}
+
+std::string_view checkedPart(const DesignField& field)
+{
+    std::string_view part;
+    for (const DesignField* g = field.kind == FieldKind::Group ? &field : field.enclosing; g; g = g->enclosing)
+        if (g->checkedApart)
+            part = g->key;
+    return part;
 }
 
 std::string_view DesignField::fileName() const

@@ -66,6 +66,11 @@ struct DesignField {
     std::string_view caption;    // the window's label when not "label（unit）"
     std::string_view hint;       // the grey text of an empty field
     std::optional<Method> onlyFor;   // used by one calculation method only
+    // Group: checked on its own (validateTrial, validateSite) rather than by
+    // validate(), so a wrong value there never stops the calculated mix.
+    bool checkedApart = false;
+    // The nearest optional part that holds this field (nullptr: none); set by the table.
+    const DesignField* enclosing = nullptr;
 
     // Where the value lives. Numbers of every kind read and write as an
     // optional double (a Number or Listed field is never none).
@@ -103,7 +108,14 @@ const DesignField* designField(std::string_view key);
 // The record fields of trial.results (the Mix* rows), in file order.
 std::span<const DesignField* const> trialMixFields();
 
-// An input with every field at its default and the trial and site parts there.
+// An input with every field at its default and every optional part there.
 DesignInput defaultInput();
+
+// Whether every optional part that holds the field is in the input (only
+// then may its accessors be used).
+bool isPresent(const DesignField& field, const DesignInput& input);
+// The key of the part checked apart that holds the field ("trial", "site"),
+// or "" for a field validate() checks.
+std::string_view checkedPart(const DesignField& field);
 
 } // namespace quorvane::design

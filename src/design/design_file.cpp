@@ -433,11 +433,9 @@ Ordered designToJson(const DesignInput& in)
     Ordered j;
     j["format"] = kDesignFormat;
     j["version"] = kDesignVersion;
-    std::string absent;   // the key of an optional part the input does not have
     for (const DesignField& f : designFields()) {
-        if (!absent.empty() && f.key.starts_with(absent))
-            continue;
-        absent.clear();
+        if (!isPresent(f, in))
+            continue;   // in an optional part the input does not have
         switch (f.kind) {
         case FieldKind::Number:
         case FieldKind::OptionalNumber:
@@ -455,8 +453,6 @@ Ordered designToJson(const DesignInput& in)
         case FieldKind::Group:
             if (f.flag(in))
                 placeOf(j, f.key) = Ordered::object();
-            else
-                absent = std::string(f.key) + ".";
             break;
         case FieldKind::MixRecords: {
             Ordered records = Ordered::array();

@@ -130,21 +130,14 @@ void checkField(const DesignField& f, const DesignInput& in, std::vector<FieldEr
         f.alsoCheck(in, errors.size() == before, errors);
 }
 
-// The fields of one part: the design's own (`group` empty) or an optional part's.
-std::vector<FieldError> checkPart(const DesignInput& in, std::string_view group)
+// The fields of one part: the design's own (`part` empty, with any optional
+// part it has) or a part checked apart (trial, site).
+std::vector<FieldError> checkPart(const DesignInput& in, std::string_view part)
 {
     std::vector<FieldError> errors;
-    std::string_view current;   // the group of the rows being walked
-    for (const DesignField& f : designFields()) {
-        if (f.kind == FieldKind::Group) {
-            current = f.key;
-            continue;
-        }
-        if (!current.empty() && !f.key.starts_with(std::string(current) + "."))
-            current = {};
-        if (current == group)
+    for (const DesignField& f : designFields())
+        if (f.kind != FieldKind::Group && checkedPart(f) == part && isPresent(f, in))
             checkField(f, in, errors);
-    }
     return errors;
 }
 

@@ -210,6 +210,25 @@ TEST(DesignFields, AKeyIsOneNameNotAPath)
     EXPECT_EQ(inMix.error, "设计文件中有不认识的键 “trial.results.slump”。");
 }
 
+// The trial and site parts are checked apart from the design; a field of an
+// optional part the input does not have is neither checked nor written.
+TEST(DesignFields, OptionalPartsHoldTheirFields)
+{
+    EXPECT_EQ(checkedPart(*designField("grade")), "");
+    EXPECT_EQ(checkedPart(*designField("trial.results.cube")), "trial");
+    EXPECT_EQ(checkedPart(*designField("site.bags_rounding")), "site");
+    EXPECT_EQ(designField("trial.results.slump")->enclosing, designField("trial"));
+    EXPECT_EQ(designField("cement.fce")->enclosing, nullptr);
+    EXPECT_FALSE(isPresent(*designField("site.batch_m3"), DesignInput{}));
+    EXPECT_TRUE(isPresent(*designField("site.batch_m3"), defaultInput()));
+
+    DesignInput in = defaultInput();
+    in.trial->sandRatioStep = 9;   // out of its range, but not the design's concern
+    EXPECT_TRUE(validate(in).empty());
+    ASSERT_EQ(validateTrial(*in.trial).size(), 1u);
+    EXPECT_EQ(validateTrial(*in.trial)[0].field, "trial.sand_ratio_step");
+}
+
 TEST(DesignFields, ScreenLabelsAreTheLabelWithItsUnitOrTheirCaption)
 {
     EXPECT_EQ(designField("slump")->screenLabel(), "坍落度（mm）");
