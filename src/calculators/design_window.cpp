@@ -97,13 +97,15 @@ QTableWidgetItem* cell(QTableWidget* table, int row, int column)
     return item;
 }
 
-void setCell(QTableWidget* table, int row, int column, const QString& text)
+// Sets a cell's text; whether it changed.
+bool setCell(QTableWidget* table, int row, int column, const QString& text)
 {
     QTableWidgetItem* item = cell(table, row, column);
-    if (item->text() != text) {
-        item->setText(text);
-        item->setToolTip(text);
-    }
+    if (item->text() == text)
+        return false;
+    item->setText(text);
+    item->setToolTip(text);
+    return true;
 }
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QString& accessibleName,
@@ -207,6 +209,25 @@ char letterOf(std::string_view key)
 }
 
 } // namespace
+
+void DesignWindow::RowFit::fit(QTableWidget* table, const std::vector<bool>& changed)
+{
+    // A row's height follows its text and the widths of the columns; while
+    // neither the rows nor the widths changed, the rows whose text did not
+    // change keep their height and only the others are fitted again.
+    std::vector<int> now;
+    for (int c = 0; c < table->columnCount(); ++c)
+        now.push_back(table->columnWidth(c));
+    if (now != widths || table->rowCount() != rows) {
+        table->resizeRowsToContents();
+        widths = std::move(now);
+        rows = table->rowCount();
+        return;
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (changed[i])
+            table->resizeRowToContents(static_cast<int>(i));
+}
 
 DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -646,15 +667,16 @@ void DesignWindow::showResult()
     }
 
     steps_->setRowCount(static_cast<int>(r->steps.size()));
+    std::vector<bool> changed(r->steps.size());
     for (int i = 0; i < static_cast<int>(r->steps.size()); ++i) {
         const Step& s = r->steps[static_cast<std::size_t>(i)];
-        setCell(steps_, i, 0, QString::fromStdString(s.name));
-        setCell(steps_, i, 1, QString::fromStdString(s.symbol));
-        setCell(steps_, i, 2, QString::fromStdString(s.formula));
-        setCell(steps_, i, 3, QString::fromStdString(s.valueText));
-        setCell(steps_, i, 4, QString::fromStdString(s.clause));
+        const QString texts[] = {QString::fromStdString(s.name), QString::fromStdString(s.symbol),
+                                 QString::fromStdString(s.formula), QString::fromStdString(s.valueText),
+                                 QString::fromStdString(s.clause)};
+        for (int c = 0; c < 5; ++c)
+            changed[static_cast<std::size_t>(i)] = setCell(steps_, i, c, texts[c]) || changed[static_cast<std::size_t>(i)];
     }
-    steps_->resizeRowsToContents();
+    stepsFit_.fit(steps_, changed);
 
     const Masses& m = r->masses;
     const double masses[] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
@@ -678,23 +700,25 @@ void DesignWindow::showResult()
         setLook(checksSummary_, QStringLiteral("color: #006e00;"));
     }
     checks_->setRowCount(static_cast<int>(r->checks.size()));
+    std::vector<bool> changedChecks(r->checks.size());
     for (int i = 0; i < static_cast<int>(r->checks.size()); ++i) {
         const Check& c = r->checks[static_cast<std::size_t>(i)];
         const StateLook look = lookOf(c.state);
-        setCell(checks_, i, 0, look.text);
+        bool rowChanged = setCell(checks_, i, 0, look.text);
         QTableWidgetItem* mark = checks_->item(i, 0);
         mark->setForeground(look.colour);
         QFont bold = checks_->font();
         bold.setBold(c.state == CheckState::Fail);
         mark->setFont(bold);
         mark->setData(Qt::UserRole, QString::fromStdString(std::string(stateFileName(c.state))));
-        setCell(checks_, i, 1, QString::fromStdString(c.text));
-        setCell(checks_, i, 2, QString::fromStdString(c.limit));
-        setCell(checks_, i, 3, QString::fromStdString(c.value));
-        setCell(checks_, i, 4, QString::fromStdString(c.clause));
+        rowChanged = setCell(checks_, i, 1, QString::fromStdString(c.text)) || rowChanged;
+        rowChanged = setCell(checks_, i, 2, QString::fromStdString(c.limit)) || rowChanged;
+        rowChanged = setCell(checks_, i, 3, QString::fromStdString(c.value)) || rowChanged;
+        rowChanged = setCell(checks_, i, 4, QString::fromStdString(c.clause)) || rowChanged;
+        changedChecks[static_cast<std::size_t>(i)] = rowChanged;
         checks_->item(i, 1)->setData(Qt::UserRole, QString::fromStdString(c.id));
     }
-    checks_->resizeRowsToContents();
+    checksFit_.fit(checks_, changedChecks);
 }
 
 void DesignWindow::writeReport()

@@ -157,6 +157,17 @@ private:
     QLabel* checksSummary_ = nullptr;
     QTableWidget* checks_ = nullptr;
     QPushButton* writeReport_ = nullptr;
+
+    // Fits a table's row heights to their text as resizeRowsToContents()
+    // does, refitting only the rows whose text changed while the rows and
+    // the column widths stayed as at the last whole fit.
+    struct RowFit {
+        std::vector<int> widths;
+        int rows = -1;
+        void fit(QTableWidget* table, const std::vector<bool>& changed);
+    };
+    RowFit stepsFit_;
+    RowFit checksFit_;
 };
 
 } // namespace quorvane::ui
