@@ -4,7 +4,7 @@
 
 namespace quorvane::design {
 
-DesignModel::DesignModel() { recompute(false); }
+DesignModel::DesignModel() = default;
 
 void DesignModel::setInput(const DesignInput& input)
 {

@@ -25,6 +25,8 @@ namespace quorvane::design {
 
 class DesignModel {
 public:
+    // Nothing is computed before the first change (outcome() is empty, with
+    // neither a result nor errors, and there are no later steps).
     DesignModel();
 
     // The input: the design's fields as last put, with the trial and site parts.

@@ -38,6 +38,10 @@ struct Watched {
 TEST(DesignModel, EachChangeComputesTheDesignAndTheLaterStepsOnce)
 {
     Watched w;
+    // Before the first change nothing is computed: a view made then shows no design yet.
+    EXPECT_FALSE(w.model.outcome().ok());
+    EXPECT_TRUE(w.model.outcome().errors.empty());
+    EXPECT_EQ(w.model.laterSteps(), nullptr);
     w.model.setInput(designB());
     EXPECT_EQ(w.changes, 1);
     EXPECT_EQ(w.replaced, 1);
