@@ -4,6 +4,7 @@
 #include "number_text.h"
 #include "standard_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -432,6 +433,22 @@ std::string_view DesignField::fileName() const
         return fileKey;
     const std::size_t dot = key.rfind('.');
     return dot == std::string_view::npos ? key : key.substr(dot + 1);
+}
+
+bool DesignField::allows(double value) const
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+std::string DesignField::valuesText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == values.size() ? " 或 " : "、";
+        text += numtext::general(values[i]);
+    }
+    return text;
 }
 
 std::string DesignField::screenLabel() const

@@ -94,6 +94,10 @@ struct DesignField {
                || kind == FieldKind::MixTriple;
     }
     bool optional() const { return kind != FieldKind::Number; }
+    // Listed: whether the value is one of `values`, and the values as a
+    // message lists them: "32.5、42.5 或 52.5".
+    bool allows(double value) const;
+    std::string valuesText() const;
     // The key in the file's object that holds it.
     std::string_view fileName() const;
     // The window's label: `caption`, or the label with its unit: 坍落度（mm）.

@@ -229,8 +229,8 @@ private:
             const double value = num(x, key);
             // A whole-number field keeps only its allowed values; the others
             // are checked by validate(), so a window can show them marked.
-            if (f.integer && !isOneOf(value, f.values))
-                fail("设计文件中 " + keyText(key) + " 的值 " + numberText(value) + " 不可用，应为 " + listText(f.values)
+            if (f.integer && !f.allows(value))
+                fail("设计文件中 " + keyText(key) + " 的值 " + numberText(value) + " 不可用，应为 " + f.valuesText()
                      + (f.unit.empty() ? std::string() : "（" + std::string(f.unit) + "）") + "。");
             f.setNumber(in_, value);
             break;
@@ -333,25 +333,6 @@ private:
             if (!names.file[i].empty() && names.file[i] == text)
                 return static_cast<int>(i);
         fail("设计文件中 " + keyText(key) + " 的值 " + keyText(text) + " 不可用，应为 " + std::string(names.allowed) + "。");
-    }
-
-    static bool isOneOf(double value, const std::vector<double>& values)
-    {
-        for (double v : values)
-            if (v == value)
-                return true;
-        return false;
-    }
-
-    static std::string listText(const std::vector<double>& values)
-    {
-        std::string text;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i > 0)
-                text += i + 1 == values.size() ? " 或 " : "、";
-            text += numtext::general(values[i]);
-        }
-        return text;
     }
 
     DesignInput& in_;

@@ -55,27 +55,6 @@ void checkValue(const DesignField& f, double value, std::vector<FieldError>& err
         errors.push_back(tooSmall(f));
 }
 
-std::string listText(std::span<const double> values, std::string_view unit)
-{
-    std::string text;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == values.size() ? " 或 " : "、";
-        text += numtext::general(values[i]);
-    }
-    if (!unit.empty())
-        text += " " + std::string(unit);
-    return text;
-}
-
-bool isOneOf(double value, std::span<const double> values)
-{
-    for (double v : values)
-        if (v == value)
-            return true;
-    return false;
-}
-
 // One value of a trial mix's results: the field's own check, its id and
 // message naming the mix ("试配 1：实测坍落度应在 …").
 void checkMixValue(const DesignField& f, std::size_t mix, double value, std::vector<FieldError>& errors)
@@ -97,8 +76,9 @@ void checkField(const DesignField& f, const DesignInput& in, std::vector<FieldEr
             checkValue(f, *value, errors);
         break;
     case FieldKind::Listed:
-        if (!isOneOf(*f.number(in), f.values))
-            errors.push_back({std::string(f.key), std::string(f.label) + "应为 " + listText(f.values, f.unit) + "。"});
+        if (!f.allows(*f.number(in)))
+            errors.push_back({std::string(f.key), std::string(f.label) + "应为 " + f.valuesText()
+                                                      + (f.unit.empty() ? "" : " " + std::string(f.unit)) + "。"});
         break;
     case FieldKind::Choice:
         if (static_cast<std::size_t>(f.chosen(in)) >= f.choice->file.size())
