@@ -4,9 +4,14 @@
 // recomputed as the user types or chooses. Not modal: the user can look at
 // the documents while designing.
 //
+// The window is a view of a design model (design_model.h): it puts what the
+// fields hold into the model and shows what the model computed. Its first
+// page's inputs are made from the field table (design_fields.h): each field
+// of a framed group, with its label, unit, hint and list items.
+//
 // The window is a set of pages (a tab widget). Its first page, "计算配合比",
 // holds the inputs and the calculated mix; later pages are added with
-// addPage() and follow the design through designChanged() / outcome().
+// addPage() and follow the design through designChanged() / model().
 // The buttons below the pages (打开设计…, 保存设计…, 写入报告, 关闭) belong to
 // the whole window.
 //
