@@ -765,7 +765,7 @@ void DesignWindow::saveDesign()
                              kBoxTitle);
         return;
     }
-    const QString initial = path_.isEmpty() ? QStringLiteral("配合比设计.qvmix") : path_;
+    const QString initial = designPath().isEmpty() ? QStringLiteral("配合比设计.qvmix") : designPath();
     QString name = dialogs_.saveFileName(this, {QStringLiteral("保存设计"), kFileFilter, initial});
     if (name.isEmpty())
         return;
@@ -778,13 +778,12 @@ void DesignWindow::saveDesign()
                              kBoxTitle);
         return;
     }
-    path_ = name;
     setWindowTitle(kWindowTitle + QStringLiteral(" - ") + QFileInfo(name).fileName());
 }
 
 void DesignWindow::openDesign()
 {
-    const QString name = dialogs_.openFileName(this, {QStringLiteral("打开设计"), kFileFilter, path_});
+    const QString name = dialogs_.openFileName(this, {QStringLiteral("打开设计"), kFileFilter, designPath()});
     if (!name.isEmpty())
         openDesignFile(name);
 }
@@ -801,7 +800,6 @@ bool DesignWindow::openDesignFile(const QString& name)
                              kBoxTitle);
         return false;
     }
-    path_ = name;
     setWindowTitle(kWindowTitle + QStringLiteral(" - ") + shown);
     return true;
 }

@@ -82,7 +82,7 @@ public:
     bool openDesignFile(const QString& name);
 
     // The file chosen by the last save or open (empty before one).
-    QString designPath() const { return path_; }
+    QString designPath() const { return QString::fromStdString(model_.path().string()); }
 
     // The settings key of the remembered design.
     static QString settingsKey();
@@ -145,7 +145,6 @@ private:
     Dialogs& dialogs_;
     ReportDocuments& documents_;
     design::DesignModel model_;
-    QString path_;
     bool loading_ = false;
 
     QTabWidget* pages_ = nullptr;
