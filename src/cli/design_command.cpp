@@ -4,6 +4,7 @@
 
 #include "design.h"
 #include "design_file.h"
+#include "design_json.h"
 #include "design_report.h"
 #include "later_steps.h"
 #include "subcommand_list.h"

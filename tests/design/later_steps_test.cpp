@@ -2,6 +2,7 @@
 // their report lines, and the choice of the mix the site corrects.
 
 #include "design_file.h"
+#include "design_json.h"
 #include "design_report.h"
 #include "design_test_support.h"
 #include "later_steps.h"
