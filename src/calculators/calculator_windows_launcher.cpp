@@ -5,6 +5,7 @@
 #include "dialogs_message_sink.h"
 #include "design_file.h"
 #include "library.h"
+#include "material_fill.h"
 #include "materials_window.h"
 #include "mixes_window.h"
 #include "mix_design_window.h"
@@ -169,6 +170,31 @@ void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
             if (mixes_)
                 mixes_->reload();
         });
+        // 填入设计窗口: the material's latest test goes into the design's fields,
+        // and the design remembers which library entry it took.
+        QObject::connect(materials_, &MaterialsWindow::useInDesign, materials_, [this, host](const storage::Material& m) {
+            openDesign(host);
+            std::optional<design::DesignInput> input = design_->input();
+            if (!input) {
+                materials_->reportUse(QStringLiteral("设计窗口有读不出的字段，先改正它们再填入材料"), true);
+                return;
+            }
+            input->trial = design_->trialInput();
+            input->site = design_->siteInput();
+            const storage::DesignUse use = storage::fillDesign(*input, m);
+            design_->setInput(*input);
+            design_->setTrialInput(input->trial);
+            design_->setSiteInput(input->site);
+            std::erase_if(usedMaterials_, [&](const auto& u) { return u.first == m.kind->key; });
+            usedMaterials_.emplace_back(m.kind->key, m.id);
+            QString text = QStringLiteral("已把%1 %2 填入设计窗口（%3 项）")
+                               .arg(QString::fromUtf8(m.kind->label), QString::fromStdString(storage::recordSummary(*m.kind, m.latest)))
+                               .arg(use.filled.size());
+            for (const std::string& note : use.notes)
+                text += QStringLiteral("\n") + QString::fromStdString(note);
+            materials_->reportUse(text, !use.notes.empty());
+            materials_->activateWindow();
+        });
     }
     materials_->show();
     materials_->raise();
@@ -196,8 +222,27 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
             design_->setSiteInput(reading.input->site);
             design_->setWindowTitle(QStringLiteral("配合比设计（JGJ 55-2011）— %1 %2")
                                         .arg(QString::fromStdString(mix.number), QString::fromStdString(mix.name)));
+            usedMaterials_.clear();
+            for (const storage::MixMaterial& u : mix.materials)
+                usedMaterials_.emplace_back(u.role, u.materialId);
             if (!mix.redesign.empty())
                 host.dialogs.information(design_, QString::fromStdString(mix.redesign), QStringLiteral("配合比库"));
+        });
+        // The design window's design (with its trial and site parts) as a new standard mix,
+        // with the library entries it took.
+        QObject::connect(mixes_, &MixesWindow::addFromDesign, mixes_, [this, host](const QString& name, const QString& special) {
+            openDesign(host);
+            std::optional<design::DesignInput> input = design_->input();
+            if (!input) {
+                mixes_->designAdded(storage::Result<storage::Mix>::failure(
+                    {storage::ErrorCode::Invalid, "设计窗口有读不出的字段，先改正它们再加入配合比库"}));
+                return;
+            }
+            input->trial = design_->trialInput();
+            input->site = design_->siteInput();
+            mixes_->designAdded(library_->addMix({name.toStdString(), special.toStdString(), storage::MixStatus::Draft,
+                                                  design::writeDesignJson(*input), usedMaterials_}));
+            mixes_->activateWindow();
         });
     }
     mixes_->show();

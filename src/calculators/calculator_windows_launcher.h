@@ -52,6 +52,8 @@ private:
     std::shared_ptr<storage::Library> library_;
     QPointer<MaterialsWindow> materials_;
     QPointer<MixesWindow> mixes_;
+    // The library entries the design window's design took through 填入设计窗口, by kind.
+    std::vector<std::pair<std::string, std::int64_t>> usedMaterials_;
 };
 
 } // namespace quorvane::ui

@@ -118,10 +118,12 @@ MaterialsWindow::MaterialsWindow(std::shared_ptr<storage::Library> library, QWid
     test_ = new QPushButton(QStringLiteral("保存为新检测记录(&S)"), this);
     retire_ = new QPushButton(QStringLiteral("停用(&Y)"), this);
     auto* close = new QPushButton(QStringLiteral("关闭(&X)"), this);
+    auto* use = new QPushButton(QStringLiteral("填入设计窗口(&I)"), this);
+    use->setObjectName(QStringLiteral("useInDesign"));
     add_->setObjectName(QStringLiteral("add"));
     test_->setObjectName(QStringLiteral("newTest"));
     retire_->setObjectName(QStringLiteral("retire"));
-    for (QPushButton* b : {add_, test_, retire_})
+    for (QPushButton* b : {add_, test_, retire_, use})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -134,6 +136,7 @@ MaterialsWindow::MaterialsWindow(std::shared_ptr<storage::Library> library, QWid
     connect(add_, &QPushButton::clicked, this, &MaterialsWindow::addAsNewMaterial);
     connect(test_, &QPushButton::clicked, this, &MaterialsWindow::saveAsNewTest);
     connect(retire_, &QPushButton::clicked, this, &MaterialsWindow::retireChosen);
+    connect(use, &QPushButton::clicked, this, &MaterialsWindow::useChosenInDesign);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     resize(980, 640);
     showKind(QStringLiteral("cement"));
@@ -349,6 +352,25 @@ void MaterialsWindow::retireChosen()
     reload();
     say(QStringLiteral("已停用编号 %1（记录保留，勾选“含已停用”可见）").arg(id), false);
     emit libraryChanged();
+}
+
+void MaterialsWindow::useChosenInDesign()
+{
+    const std::int64_t id = chosenMaterial();
+    if (!id) {
+        say(QStringLiteral("先在表中选一种材料，再把它填入设计窗口"), true);
+        return;
+    }
+    auto m = library_->material(id);
+    if (!m.ok()) {
+        say(q(m.error.message), true);
+        return;
+    }
+    if (m->retired) {
+        say(QStringLiteral("编号 %1 已停用，不能用于新的设计").arg(id), true);
+        return;
+    }
+    emit useInDesign(*m);
 }
 
 void MaterialsWindow::say(const QString& text, bool error)

@@ -44,10 +44,15 @@ public slots:
     void addAsNewMaterial();
     void saveAsNewTest();
     void retireChosen();
+    void useChosenInDesign();
+    // After the design took a material: what was filled and what was left.
+    void reportUse(const QString& text, bool error) { say(text, error); }
 
 signals:
     // A change to the library (a material added, tested or retired).
     void libraryChanged();
+    // 填入设计窗口: the chosen material, its latest test, for the design's fields.
+    void useInDesign(const storage::Material& material);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -70,6 +70,25 @@ MixesWindow::MixesWindow(std::shared_ptr<storage::Library> library, QWidget* par
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(status_);
 
+    auto* adding = new QHBoxLayout;
+    const auto addingField = [&](const QString& text, QLineEdit*& edit, const QString& name, const QString& hint) {
+        auto* label = new QLabel(text, this);
+        edit = new QLineEdit(this);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(hint);
+        edit->setAccessibleName(QString(text).remove(QRegularExpression(QStringLiteral("\\(&.\\)"))));
+        label->setBuddy(edit);
+        adding->addWidget(label);
+        adding->addWidget(edit, 1);
+    };
+    addingField(QStringLiteral("新配合比名称(&E)"), newName_, QStringLiteral("newName"), QStringLiteral("如 C30 泵送"));
+    addingField(QStringLiteral("特殊要求(&Q)"), newSpecial_, QStringLiteral("newSpecial"), QStringLiteral("如 抗渗 P8"));
+    auto* addDesign = new QPushButton(QStringLiteral("加入设计窗口的设计(&W)"), this);
+    addDesign->setObjectName(QStringLiteral("addFromDesign"));
+    adding->addWidget(addDesign);
+    layout->addLayout(adding);
+    connect(addDesign, &QPushButton::clicked, this, &MixesWindow::addDesign);
+
     auto* buttons = new QHBoxLayout;
     auto* open = new QPushButton(QStringLiteral("打开到设计窗口(&O)"), this);
     auto* copy = new QPushButton(QStringLiteral("复制为新设计(&C)"), this);
@@ -229,6 +248,37 @@ void MixesWindow::setChosenStatus()
     reload();
     choose(number);
     say(QStringLiteral("%1 的状态已设为 %2").arg(number, QString::fromUtf8(storage::statusText(status))), false);
+}
+
+void MixesWindow::addDesign()
+{
+    const QString name = newName_->text().trimmed();
+    if (name.isEmpty()) {
+        say(QStringLiteral("先填写新配合比名称，再加入设计窗口的设计"), true);
+        newName_->setFocus();
+        return;
+    }
+    emit addFromDesign(name, newSpecial_->text());
+}
+
+void MixesWindow::designAdded(const storage::Result<storage::Mix>& added)
+{
+    if (!added.ok()) {
+        say(q(added.error.message), true);
+        return;
+    }
+    newName_->clear();
+    newSpecial_->clear();
+    search_->clear();
+    grade_->clear();
+    statusFilter_->setCurrentIndex(0);
+    reload();
+    choose(q(added->number));
+    QStringList used;
+    for (const storage::MixMaterial& u : added->materials)
+        used << q(u.summary);
+    say(QStringLiteral("已加入 %1（草稿）").arg(q(added->number))
+            + (used.isEmpty() ? QString() : QStringLiteral("，所用材料：") + used.join(QStringLiteral("；"))), false);
 }
 
 void MixesWindow::say(const QString& text, bool error)

@@ -30,6 +30,7 @@ public:
     QLineEdit* grade() const { return grade_; }
     QComboBox* statusFilter() const { return statusFilter_; }
     QComboBox* newStatus() const { return newStatus_; }
+    QLineEdit* newName() const { return newName_; }
     // The number of the mix chosen in the table; empty with none.
     QString chosenNumber() const;
     void choose(const QString& number);
@@ -39,10 +40,15 @@ public slots:
     void openChosen();
     void duplicateChosen();
     void setChosenStatus();
+    void addDesign();
+    // After the launcher added (or refused) the design window's design.
+    void designAdded(const storage::Result<storage::Mix>& added);
 
 signals:
     // The design of a stored mix, for the design window: the mix, its design file's text.
     void openDesign(const storage::Mix& mix);
+    // 加入设计窗口的设计: the design window's design as a new standard mix of this name.
+    void addFromDesign(const QString& name, const QString& special);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +64,8 @@ private:
     QTableWidget* table_;
     QLabel* status_;
     QComboBox* newStatus_;
+    QLineEdit* newName_;
+    QLineEdit* newSpecial_;
 };
 
 } // namespace quorvane::ui

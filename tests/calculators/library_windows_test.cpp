@@ -222,6 +222,8 @@ private slots:
             loc.path = path.toStdString();
             lib = *storage::Library::open(loc);
             QVERIFY(lib->addMix({"C35 梁板", "", storage::MixStatus::Approved, designText(35), {}}).ok());
+            QVERIFY(lib->addMaterial("cement", {{"name", "硅酸盐水泥"}, {"source", "华新"}, {"lot", "H-07"}, {"test_date", "2026-02-20"},
+                {"properties", {{"type", "P·Ⅱ"}, {"strength_grade", "52.5R"}, {"fce", 48.1}}}}).ok());
         }
         testing::ProgramWithCalculators program;
         program.trigger("mnuToolsMaterials");
@@ -237,6 +239,28 @@ private slots:
         QVERIFY(design && design->isVisible());
         QCOMPARE(design->input()->grade, 35.0);
         QVERIFY(design->windowTitle().contains(QStringLiteral("C35 梁板")));
+
+        // 填入设计窗口: the cement's latest test fills the design's cement fields.
+        materials->table()->selectRow(0);
+        click(*materials, "useInDesign");
+        QCOMPARE(design->input()->cement.fce, 48.1);
+        QCOMPARE(design->input()->cement.grade, 52.5);   // 52.5R is of the 52.5 class
+        QCOMPARE(design->input()->cement.type, design::CementType::PI_PII);
+        QCOMPARE(design->input()->grade, 35.0);           // the rest of the design as it was
+        QVERIFY2(materials->status()->text().startsWith(QStringLiteral("已把水泥 华新 硅酸盐水泥 P·Ⅱ 52.5R 批号 H-07 填入设计窗口（3 项）")),
+                 qPrintable(materials->status()->text()));
+
+        // 加入设计窗口的设计: a new draft that records the cement it took.
+        mixes->newName()->setText(QStringLiteral("C35 梁板 华新"));
+        click(*mixes, "addFromDesign");
+        QCOMPARE(mixes->table()->rowCount(), 2);
+        auto added = storage::Library::open(*storage::parseLocation(path.toStdString()));
+        auto mix = (*added)->mix(mixes->chosenNumber().toStdString());
+        QVERIFY(mix.ok());
+        QCOMPARE(mix->name, std::string("C35 梁板 华新"));
+        QCOMPARE(mix->materials.size(), std::size_t(1));
+        QCOMPARE(mix->materials[0].summary, std::string("华新 硅酸盐水泥 P·Ⅱ 52.5R 批号 H-07"));
+        QCOMPARE(design::readDesignJson(mix->design).input->cement.fce, 48.1);
         qunsetenv("QUORVANE_DB");
     }
 };
