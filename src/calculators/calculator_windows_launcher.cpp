@@ -187,6 +187,13 @@ void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
             design_->setSiteInput(input->site);
             std::erase_if(usedMaterials_, [&](const auto& u) { return u.first == m.kind->key; });
             usedMaterials_.emplace_back(m.kind->key, m.id);
+            QStringList lines;
+            for (const auto& [role, id] : usedMaterials_)
+                if (auto used = library_->material(id); used.ok())
+                    lines << QString::fromStdString(std::string(used->kind->label) + "：" + storage::recordSummary(*used->kind, used->latest)
+                                                    + "（检测 " + used->latest.testDate
+                                                    + (used->latest.reportNo.empty() ? "" : "，报告 " + used->latest.reportNo) + "）");
+            design_->setMaterialLines(lines);
             QString text = QStringLiteral("已把%1 %2 填入设计窗口（%3 项）")
                                .arg(QString::fromUtf8(m.kind->label), QString::fromStdString(storage::recordSummary(*m.kind, m.latest)))
                                .arg(use.filled.size());
@@ -223,8 +230,12 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
             design_->setWindowTitle(QStringLiteral("配合比设计（JGJ 55-2011）— %1 %2")
                                         .arg(QString::fromStdString(mix.number), QString::fromStdString(mix.name)));
             usedMaterials_.clear();
-            for (const storage::MixMaterial& u : mix.materials)
+            QStringList lines;
+            for (const storage::MixMaterial& u : mix.materials) {
                 usedMaterials_.emplace_back(u.role, u.materialId);
+                lines << QString::fromUtf8(storage::findKind(u.role)->label) + QStringLiteral("：") + QString::fromStdString(u.summary);
+            }
+            design_->setMaterialLines(lines);
             if (!mix.redesign.empty())
                 host.dialogs.information(design_, QString::fromStdString(mix.redesign), QStringLiteral("配合比库"));
         });

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace quorvane;
 using json = nlohmann::ordered_json;
@@ -249,6 +250,14 @@ private slots:
         QCOMPARE(design->input()->grade, 35.0);           // the rest of the design as it was
         QVERIFY2(materials->status()->text().startsWith(QStringLiteral("已把水泥 华新 硅酸盐水泥 P·Ⅱ 52.5R 批号 H-07 填入设计窗口（3 项）")),
                  qPrintable(materials->status()->text()));
+
+        // The report names the material by source and lot.
+        QCOMPARE(design->materialLines(), QStringList{QStringLiteral("水泥：华新 硅酸盐水泥 P·Ⅱ 52.5R 批号 H-07（检测 2026-02-20）")});
+        click(*design, "writeReport");
+        bool named = false;
+        for (QTextEdit* document : program.main->findChildren<QTextEdit*>())
+            named |= document->toPlainText().contains(QStringLiteral("所用材料（原材料库）：\n  水泥：华新 硅酸盐水泥 P·Ⅱ 52.5R 批号 H-07"));
+        QVERIFY(named);
 
         // 加入设计窗口的设计: a new draft that records the cement it took.
         mixes->newName()->setText(QStringLiteral("C35 梁板 华新"));
