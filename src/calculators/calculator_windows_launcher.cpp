@@ -105,6 +105,12 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     if (!design_) {
         design_ = new DesignWindow(host.dialogs, host.documents, host.mainWindow);
         design_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(design_, &DesignWindow::inputSet, design_, [this] {
+            if (fillingDesign_)
+                return;
+            usedMaterials_.clear();
+            design_->setMaterialLines({});
+        });
     }
     design_->show();
     design_->raise();
@@ -182,9 +188,11 @@ void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
             input->trial = design_->trialInput();
             input->site = design_->siteInput();
             const storage::DesignUse use = storage::fillDesign(*input, m);
+            fillingDesign_ = true;
             design_->setInput(*input);
             design_->setTrialInput(input->trial);
             design_->setSiteInput(input->site);
+            fillingDesign_ = false;
             std::erase_if(usedMaterials_, [&](const auto& u) { return u.first == m.kind->key; });
             usedMaterials_.emplace_back(m.kind->key, m.id);
             QStringList lines;
@@ -224,9 +232,11 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
                 return;
             }
             openDesign(host);
+            fillingDesign_ = true;
             design_->setInput(*reading.input);
             design_->setTrialInput(reading.input->trial);
             design_->setSiteInput(reading.input->site);
+            fillingDesign_ = false;
             design_->setWindowTitle(QStringLiteral("配合比设计（JGJ 55-2011）— %1 %2")
                                         .arg(QString::fromStdString(mix.number), QString::fromStdString(mix.name)));
             usedMaterials_.clear();

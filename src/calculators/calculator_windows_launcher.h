@@ -54,6 +54,9 @@ private:
     QPointer<MixesWindow> mixes_;
     // The library entries the design window's design took through 填入设计窗口, by kind.
     std::vector<std::pair<std::string, std::int64_t>> usedMaterials_;
+    // While the launcher itself puts a design into the window: another
+    // design put there (a file opened) forgets the materials above.
+    bool fillingDesign_ = false;
 };
 
 } // namespace quorvane::ui

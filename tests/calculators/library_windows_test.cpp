@@ -270,6 +270,13 @@ private slots:
         QCOMPARE(mix->materials.size(), std::size_t(1));
         QCOMPARE(mix->materials[0].summary, std::string("华新 硅酸盐水泥 P·Ⅱ 52.5R 批号 H-07"));
         QCOMPARE(design::readDesignJson(mix->design).input->cement.fce, 48.1);
+
+        // Another design put into the window (a file opened) forgets the library's materials.
+        design->setInput(design::DesignInput{});
+        QVERIFY(design->materialLines().isEmpty());
+        mixes->newName()->setText(QStringLiteral("C30 另一个"));
+        click(*mixes, "addFromDesign");
+        QVERIFY((*added)->mix(mixes->chosenNumber().toStdString())->materials.empty());
         qunsetenv("QUORVANE_DB");
     }
 };
