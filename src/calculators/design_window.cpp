@@ -13,6 +13,7 @@
 #include "labelled_lists.h"
 #include "number_text.h"
 #include "report_documents.h"
+#include "settings_store.h"
 #include "song_font.h"
 
 #include <QCheckBox>
@@ -142,10 +143,10 @@ StateLook lookOf(CheckState state)
     return {QStringLiteral("! ") + qs(stateDisplayName(state)), QColor(150, 90, 0)};
 }
 
+// The program's store, checked before it is read (settings_store.h).
 std::unique_ptr<QSettings> settings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
-                                       QStringLiteral("Quorvane"));
+    return openSettings();
 }
 
 

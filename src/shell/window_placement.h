@@ -7,22 +7,11 @@
 #include <QString>
 #include <memory>
 
+#include "settings_store.h"
+
 class QSettings;
 
 namespace quorvane {
-
-// The program's settings store (INI, organisation and application "Quorvane").
-// When the settings file cannot be used (settingsFileProblem()), a store for
-// this run only: the file is neither read nor written.
-std::unique_ptr<QSettings> openSettings();
-
-// Checks, before the settings store reads them, that the settings files
-// are regular files within the settings' size limit (file_reader.h). Returns
-// why one is not, naming it, or an empty text; openSettings() follows the
-// answer until the next check.
-QString checkSettingsFile();
-// The answer of the last check (checking first if there was none).
-QString settingsFileProblem();
 
 // Where the main window first opens on a screen with this available area:
 // 1000 x 660 pixels at 67, 40 from its corner (room for a document and the

@@ -11,6 +11,7 @@
 #include "later_steps.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
+#include "settings_store.h"
 #include "shell_harness.h"
 #include "strength_acceptance_window.h"
 
@@ -23,6 +24,8 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QCheckBox>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QGroupBox>
 #include <QSettings>
@@ -36,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace calculator_tests;
@@ -147,6 +151,7 @@ private slots:
     void refusedFilesLeaveTheWindowUnchanged_data();
     void refusedFilesLeaveTheWindowUnchanged();
     void theWindowRemembersTheLastDesign();
+    void aSettingsFileThatIsAPipeIsNeitherReadNorWritten();
     void sigmaFromRecords();
     void everyInputIsNamedByItsLabel();
     void everyFieldOfTheTableIsOnTheDesignPage();
@@ -410,6 +415,35 @@ void DesignWindowTest::theWindowRemembersTheLastDesign()
     QCOMPARE(combo(again, "stone.type")->currentText(), QStringLiteral("卵石"));
     QCOMPARE(field(again, "admixture.dosage")->text(), QStringLiteral("1.8"));
     QCOMPARE(masses(again), before);
+}
+
+// The window remembers its design in the program's settings file; one that is
+// a pipe would hang the window when read. It is checked first: the window
+// opens at once, remembers within the run, and leaves the pipe as it was.
+void DesignWindowTest::aSettingsFileThatIsAPipeIsNeitherReadNorWritten()
+{
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Quorvane")));
+    const QString path = folder.filePath(QStringLiteral("Quorvane/Quorvane.ini"));
+    const QByteArray name = QFile::encodeName(path);
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    const auto removeIt = qScopeGuard([&] {
+        QFile::remove(path);
+        quorvane::checkSettingsFile();
+    });
+    QVERIFY(quorvane::checkSettingsFile().contains(QStringLiteral("不是普通文件（是管道）")));
+
+    DesignWindow& w = open();
+    typeExampleB(w);
+    const QStringList before = masses(w);
+    w.close();
+    window.reset();
+    DesignWindow& again = open();
+    QCOMPARE(masses(again), before);
+
+    struct stat status {};
+    QCOMPARE(::stat(name.constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 void DesignWindowTest::sigmaFromRecords()

@@ -527,12 +527,14 @@ void StrengthAcceptanceWindowTest::toolsItemOpensOneWindowBesideTheDocuments()
     QVERIFY(paragraphs(program.text()).contains(QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）")));
     QVERIFY(program.active()->isModified());
 
+    // Closing hides it; the item brings it back with its groups.
     window->close();
     program.settle();
-    QVERIFY(!launcher.strengthAcceptanceWindow());
+    QCOMPARE(launcher.strengthAcceptanceWindow(), window);
+    QVERIFY(!window->isVisible());
     program.trigger("mnuToolsAcceptance");
-    QVERIFY(launcher.strengthAcceptanceWindow());
-    QVERIFY(launcher.strengthAcceptanceWindow()->input().groups.empty());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->input().groups.size(), 3u);
     program.main.reset();
 }
 
