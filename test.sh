@@ -4,6 +4,8 @@
 # UndefinedBehaviorSanitizer, then a short run of every fuzz target.
 #   QUORVANE_QUICK=1 ./test.sh   only the normal build and its tests
 #   FUZZ_SECONDS=N               seconds for each fuzz target (default 30)
+# The tests run with a throwaway PostgreSQL server (tools/pg_test_server.sh),
+# so the library's tests run on PostgreSQL as well as SQLite.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
@@ -15,7 +17,7 @@ echo "== Normal build and tests"
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$jobs"
-ctest --test-dir "$build" --output-on-failure -j"$jobs"
+tools/pg_test_server.sh ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 [ "${QUORVANE_QUICK:-0}" = 1 ] && exit 0
 
@@ -27,7 +29,7 @@ cmake --build "$asan" -j"$jobs"
 # what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$asan" --output-on-failure -j"$jobs"
+  tools/pg_test_server.sh ctest --test-dir "$asan" --output-on-failure -j"$jobs"
 
 echo "== Fuzz targets"
 if [ -x tools/fuzz.sh ]; then

@@ -15,8 +15,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quorvane.org/")
 # The shared libraries' packages, as dpkg-shlibdeps finds them from the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt SQL loads its database drivers as plugins, which dpkg-shlibdeps cannot
+# see: SQLite for the library on one machine, PostgreSQL for a lab network.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
 # The song-style face the reports are set in, and Qt's own dialogs in Chinese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming, qt6-translations-l10n, libqt6sql6-psql")
 # The long description; CPack puts the summary above it and indents it as
 # Debian wants, an empty line becoming a paragraph break.
 set(CPACK_PACKAGE_DESCRIPTION

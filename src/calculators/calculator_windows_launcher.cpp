@@ -3,9 +3,16 @@
 #include "dialogs.h"
 #include "design_window.h"
 #include "dialogs_message_sink.h"
+#include "design_file.h"
+#include "library.h"
+#include "material_fill.h"
+#include "materials_window.h"
+#include "mixes_window.h"
 #include "mix_design_window.h"
 #include "standard_deviation_window.h"
 #include "strength_acceptance_window.h"
+
+#include <QSettings>
 
 namespace quorvane::ui {
 namespace {
@@ -50,6 +57,8 @@ std::vector<ToolWindow> toolWindowTable(CalculatorWindowsLauncher* launcher)
         {"mnuToolsAcceptance", "混凝土强度检验评定（GB/T 50107-2010）(&J)…", {}, false,
          &CalculatorWindowsLauncher::openStrengthAcceptance},
         {"mnuToolsDesign", "配合比设计（JGJ 55-2011）(&D)…", {}, false, &CalculatorWindowsLauncher::openDesign},
+        {"mnuToolsMaterials", "原材料库(&M)…", {}, true, &CalculatorWindowsLauncher::openMaterials},
+        {"mnuToolsMixes", "配合比库(&P)…", {}, false, &CalculatorWindowsLauncher::openMixes},
     };
     std::vector<ToolWindow> table;
     for (const Row& row : rows) {
@@ -96,6 +105,12 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     if (!design_) {
         design_ = new DesignWindow(host.dialogs, host.documents, host.mainWindow);
         design_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(design_, &DesignWindow::inputSet, design_, [this] {
+            if (fillingDesign_)
+                return;
+            usedMaterials_.clear();
+            design_->setMaterialLines({});
+        });
     }
     design_->show();
     design_->raise();
@@ -130,6 +145,130 @@ void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& hos
     acceptance_->show();
     acceptance_->raise();
     acceptance_->activateWindow();
+}
+
+std::shared_ptr<storage::Library> CalculatorWindowsLauncher::library(const CalculatorHost& host)
+{
+    if (library_)
+        return library_;
+    const std::string given = QSettings().value(QStringLiteral("library/location")).toString().toStdString();
+    storage::Result<storage::Location> location = storage::chooseLocation(given);
+    storage::Result<std::shared_ptr<storage::Library>> lib =
+        location.ok() ? storage::Library::open(*location)
+                      : storage::Result<std::shared_ptr<storage::Library>>::failure(location.error);
+    if (!lib.ok()) {
+        host.dialogs.critical(host.mainWindow, QString::fromStdString(lib.error.message), QStringLiteral("材料库"));
+        return nullptr;
+    }
+    library_ = *lib;
+    return library_;
+}
+
+void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
+{
+    if (!materials_) {
+        const std::shared_ptr<storage::Library> lib = library(host);
+        if (!lib)
+            return;
+        materials_ = new MaterialsWindow(lib, host.mainWindow);
+        materials_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(materials_, &MaterialsWindow::libraryChanged, materials_, [this] {
+            if (mixes_)
+                mixes_->reload();
+        });
+        // 填入设计窗口: the material's latest test goes into the design's fields,
+        // and the design remembers which library entry it took.
+        QObject::connect(materials_, &MaterialsWindow::useInDesign, materials_, [this, host](const storage::Material& m) {
+            openDesign(host);
+            std::optional<design::DesignInput> input = design_->input();
+            if (!input) {
+                materials_->reportUse(QStringLiteral("设计窗口有读不出的字段，先改正它们再填入材料"), true);
+                return;
+            }
+            input->trial = design_->trialInput();
+            input->site = design_->siteInput();
+            const storage::DesignUse use = storage::fillDesign(*input, m);
+            fillingDesign_ = true;
+            design_->setInput(*input);
+            design_->setTrialInput(input->trial);
+            design_->setSiteInput(input->site);
+            fillingDesign_ = false;
+            std::erase_if(usedMaterials_, [&](const auto& u) { return u.first == m.kind->key; });
+            usedMaterials_.emplace_back(m.kind->key, m.id);
+            QStringList lines;
+            for (const auto& [role, id] : usedMaterials_)
+                if (auto used = library_->material(id); used.ok())
+                    lines << QString::fromStdString(std::string(used->kind->label) + "：" + storage::recordSummary(*used->kind, used->latest)
+                                                    + "（检测 " + used->latest.testDate
+                                                    + (used->latest.reportNo.empty() ? "" : "，报告 " + used->latest.reportNo) + "）");
+            design_->setMaterialLines(lines);
+            QString text = QStringLiteral("已把%1 %2 填入设计窗口（%3 项）")
+                               .arg(QString::fromUtf8(m.kind->label), QString::fromStdString(storage::recordSummary(*m.kind, m.latest)))
+                               .arg(use.filled.size());
+            for (const std::string& note : use.notes)
+                text += QStringLiteral("\n") + QString::fromStdString(note);
+            materials_->reportUse(text, !use.notes.empty());
+            materials_->activateWindow();
+        });
+    }
+    materials_->show();
+    materials_->raise();
+    materials_->activateWindow();
+}
+
+void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
+{
+    if (!mixes_) {
+        const std::shared_ptr<storage::Library> lib = library(host);
+        if (!lib)
+            return;
+        mixes_ = new MixesWindow(lib, host.mainWindow);
+        mixes_->setAttribute(Qt::WA_DeleteOnClose);
+        // A stored mix opens in the design window; one marked for redesign says so there too.
+        QObject::connect(mixes_, &MixesWindow::openDesign, mixes_, [this, host](const storage::Mix& mix) {
+            const design::DesignFileReading reading = design::readDesignJson(mix.design);
+            if (!reading.ok()) {
+                host.dialogs.critical(mixes_, QString::fromStdString(mix.number + "：" + reading.error), QStringLiteral("配合比库"));
+                return;
+            }
+            openDesign(host);
+            fillingDesign_ = true;
+            design_->setInput(*reading.input);
+            design_->setTrialInput(reading.input->trial);
+            design_->setSiteInput(reading.input->site);
+            fillingDesign_ = false;
+            design_->setWindowTitle(QStringLiteral("配合比设计（JGJ 55-2011）— %1 %2")
+                                        .arg(QString::fromStdString(mix.number), QString::fromStdString(mix.name)));
+            usedMaterials_.clear();
+            QStringList lines;
+            for (const storage::MixMaterial& u : mix.materials) {
+                usedMaterials_.emplace_back(u.role, u.materialId);
+                lines << QString::fromUtf8(storage::findKind(u.role)->label) + QStringLiteral("：") + QString::fromStdString(u.summary);
+            }
+            design_->setMaterialLines(lines);
+            if (!mix.redesign.empty())
+                host.dialogs.information(design_, QString::fromStdString(mix.redesign), QStringLiteral("配合比库"));
+        });
+        // The design window's design (with its trial and site parts) as a new standard mix,
+        // with the library entries it took.
+        QObject::connect(mixes_, &MixesWindow::addFromDesign, mixes_, [this, host](const QString& name, const QString& special) {
+            openDesign(host);
+            std::optional<design::DesignInput> input = design_->input();
+            if (!input) {
+                mixes_->designAdded(storage::Result<storage::Mix>::failure(
+                    {storage::ErrorCode::Invalid, "设计窗口有读不出的字段，先改正它们再加入配合比库"}));
+                return;
+            }
+            input->trial = design_->trialInput();
+            input->site = design_->siteInput();
+            mixes_->designAdded(library_->addMix({name.toStdString(), special.toStdString(), storage::MixStatus::Draft,
+                                                  design::writeDesignJson(*input), usedMaterials_}));
+            mixes_->activateWindow();
+        });
+    }
+    mixes_->show();
+    mixes_->raise();
+    mixes_->activateWindow();
 }
 
 } // namespace quorvane::ui

@@ -11,9 +11,17 @@
 
 #include <QPointer>
 
+#include <memory>
+
+namespace quorvane::storage {
+class Library;
+}
+
 namespace quorvane::ui {
 
 class DesignWindow;
+class MaterialsWindow;
+class MixesWindow;
 class StrengthAcceptanceWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
@@ -25,6 +33,8 @@ public:
     void openStandardDeviation(const CalculatorHost& host);   // HntSd
     void openDesign(const CalculatorHost& host);              // mnuToolsDesign
     void openStrengthAcceptance(const CalculatorHost& host);  // mnuToolsAcceptance
+    void openMaterials(const CalculatorHost& host);           // mnuToolsMaterials
+    void openMixes(const CalculatorHost& host);               // mnuToolsMixes
 
     // Opens the design window on a design file (a .qvmix given to the program).
     void openDesignFile(const CalculatorHost& host, const QString& path);
@@ -36,6 +46,17 @@ private:
     bool open_ = false;   // a calculator window is open
     QPointer<DesignWindow> design_;   // the design window while it is open
     QPointer<StrengthAcceptanceWindow> acceptance_;
+    // The library the 原材料库 and 配合比库 windows share: the settings'
+    // library/location, else QUORVANE_DB, else the default file; opened on first use.
+    std::shared_ptr<storage::Library> library(const CalculatorHost& host);
+    std::shared_ptr<storage::Library> library_;
+    QPointer<MaterialsWindow> materials_;
+    QPointer<MixesWindow> mixes_;
+    // The library entries the design window's design took through 填入设计窗口, by kind.
+    std::vector<std::pair<std::string, std::int64_t>> usedMaterials_;
+    // While the launcher itself puts a design into the window: another
+    // design put there (a file opened) forgets the materials above.
+    bool fillingDesign_ = false;
 };
 
 } // namespace quorvane::ui

@@ -734,6 +734,12 @@ void DesignWindow::writeReport()
         writer.putText(line, true);
     for (const std::string& line : laterStepLines(laterSteps(*outcome().result)))
         writer.putText(line, true);
+    // The materials from the lab's library, by source and lot.
+    if (!materialLines_.isEmpty()) {
+        writer.putText("所用材料（原材料库）：", true);
+        for (const QString& line : materialLines_)
+            writer.putText("  " + line.toStdString(), true);
+    }
     writer.finish();
 }
 

@@ -26,6 +26,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -80,6 +81,11 @@ public:
     // Opens a design file; a file that cannot be read is refused with a
     // "提示" box naming the problem and nothing is loaded. False then.
     bool openDesignFile(const QString& name);
+
+    // The library materials the design took (one line each, by source and
+    // lot), written after the design in the report; none: no such block.
+    void setMaterialLines(const QStringList& lines) { materialLines_ = lines; }
+    const QStringList& materialLines() const { return materialLines_; }
 
     // The file chosen by the last save or open (empty before one).
     QString designPath() const { return QString::fromStdString(model_.path().string()); }
@@ -172,6 +178,7 @@ private:
     };
     RowFit stepsFit_;
     RowFit checksFit_;
+    QStringList materialLines_;
 };
 
 } // namespace quorvane::ui

@@ -5,7 +5,8 @@ namespace quorvane::cli {
 std::vector<Subcommand> allSubcommands()
 {
     return {massCommand(),     volumeCommand(), sdCommand(),      evalCommand(),
-            evaluateCommand(), designCommand(), correctCommand(), siteCommand()};
+            evaluateCommand(), designCommand(), correctCommand(), siteCommand(),
+            libraryCommand(),  mixesCommand()};
 }
 
 } // namespace quorvane::cli

@@ -18,6 +18,8 @@ Subcommand designCommand();   // design_command.cpp
 Subcommand evaluateCommand(); // evaluate_command.cpp
 Subcommand correctCommand();  // correct_command.cpp
 Subcommand siteCommand();     // site_command.cpp
+Subcommand libraryCommand();  // library_command.cpp
+Subcommand mixesCommand();    // mixes_command.cpp
 
 std::vector<Subcommand> allSubcommands();
 

@@ -26,6 +26,7 @@ const QList<HelpPage>& helpPages()
         {QStringLiteral("design.html"), QStringLiteral("配合比设计（JGJ 55-2011）")},
         {QStringLiteral("trial.html"), QStringLiteral("试配、调整与施工配合比")},
         {QStringLiteral("acceptance.html"), QStringLiteral("强度检验评定（GB/T 50107-2010）")},
+        {QStringLiteral("library.html"), QStringLiteral("原材料库与配合比库")},
         {QStringLiteral("files.html"), QStringLiteral("文件")},
         {QStringLiteral("command-line.html"), QStringLiteral("命令行 quorvane-mix")},
     };

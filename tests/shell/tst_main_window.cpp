@@ -318,6 +318,8 @@ private slots:
             {"mnuTools", "HntSd", "混凝土强度标准差(&H)", ""},
             {"mnuTools", "mnuToolsAcceptance", "混凝土强度检验评定（GB/T 50107-2010）(&J)…", ""},
             {"mnuTools", "mnuToolsDesign", "配合比设计（JGJ 55-2011）(&D)…", ""},
+            {"mnuTools", "mnuToolsMaterials", "原材料库(&M)…", ""},
+            {"mnuTools", "mnuToolsMixes", "配合比库(&P)…", ""},
             {"mnuWindow", "mnuWindowNewWindow", "新建窗口(&N)", ""},
             {"mnuWindow", "mnuWindowCascade", "层叠(&C)", ""},
             {"mnuWindow", "mnuWindowTileHorizontal", "横向平铺(&H)", ""},
@@ -552,7 +554,7 @@ private slots:
     void toolsItemsWaitForTheCalculators()
     {
         frmMain& main = p->start();
-        for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"})
+        for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance", "mnuToolsMaterials", "mnuToolsMixes"})
             QVERIFY(!main.action(name)->isEnabled());
         RecordingLauncher launcher;
         main.setCalculatorLauncher(&launcher);
@@ -561,7 +563,10 @@ private slots:
         p->trigger("HntSd");
         p->trigger("mnuToolsDesign");
         p->trigger("mnuToolsAcceptance");
-        QCOMPARE(launcher.opened, (QStringList{"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"}));
+        p->trigger("mnuToolsMaterials");
+        p->trigger("mnuToolsMixes");
+        QCOMPARE(launcher.opened, (QStringList{"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance",
+                                               "mnuToolsMaterials", "mnuToolsMixes"}));
         QCOMPARE(launcher.mainWindow, &main);
     }
 

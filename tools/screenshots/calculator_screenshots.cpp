@@ -2,11 +2,16 @@
 // layout by eye: each window as it opens, the mass-method window after its
 // worked example has been typed in and calculated, the strength acceptance
 // window holding a batch of sixteen groups, and the design window with a
-// worked design and its trial, adjustment (with the chart) and site pages.
+// worked design and its trial, adjustment (with the chart) and site pages;
+// the materials library and the standard mixes over a small sample library.
 //
 //   calculator_screenshots DIR
 
 #include "adjustment_page.h"
+#include "design_file.h"
+#include "library.h"
+#include "materials_window.h"
+#include "mixes_window.h"
 #include "design_window.h"
 #include "mix_design_window.h"
 #include "qt_dialogs.h"
@@ -21,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -188,6 +195,43 @@ int main(int argc, char* argv[])
             ok &= adjustment->chartImage().save(dir.filePath(QStringLiteral("Design-adjustment-chart.png")));
         else
             ok = false;
+    }
+    {
+        // A sample library: a few materials with their tests and two mixes, one marked for redesign.
+        QTemporaryDir folder;
+        quorvane::storage::Location location;
+        location.path = folder.filePath(QStringLiteral("library.sqlite")).toStdString();
+        auto lib = *quorvane::storage::Library::open(location);
+        using json = nlohmann::ordered_json;
+        const auto cement = [](const char* lot, const char* date, double fce) {
+            return json{{"name", "普通硅酸盐水泥"}, {"source", "海螺 芜湖厂"}, {"lot", lot}, {"test_date", date},
+                        {"report_no", std::string("SN-") + lot},
+                        {"properties", {{"type", "P·O"}, {"strength_grade", "42.5"}, {"fce", fce}, {"density", 3100}}}};
+        };
+        const std::int64_t c1 = *lib->addMaterial("cement", cement("A-1", "2026-03-01", 45.2));
+        lib->addMaterial("cement", {{"name", "硅酸盐水泥"}, {"source", "华新 武穴"}, {"lot", "H-07"}, {"test_date", "2026-02-20"},
+                                    {"properties", {{"type", "P·Ⅱ"}, {"strength_grade", "52.5"}, {"fce", 56.8}, {"density", 3150}}}});
+        lib->addMaterial("cement", {{"name", "复合硅酸盐水泥"}, {"source", "冀东"}, {"lot", "J-3"}, {"test_date", "2026-01-12"},
+                                    {"properties", {{"type", "P·C"}, {"strength_grade", "32.5R"}, {"fce", 36.4}}}});
+        const std::int64_t sand = *lib->addMaterial("sand", {{"name", "河砂"}, {"source", "赣江采砂场"}, {"lot", "S-9"},
+            {"test_date", "2026-02-28"}, {"properties", {{"fineness", "中砂"}, {"fineness_modulus", 2.6}, {"apparent_density", 2650}, {"moisture", 3.5}}}});
+        quorvane::design::DesignInput input;
+        lib->addMix({"C30 泵送", "抗渗 P8", quorvane::storage::MixStatus::Approved, quorvane::design::writeDesignJson(input),
+                     {{"cement", c1}, {"sand", sand}}});
+        input.grade = 35;
+        lib->addMix({"C35 梁板", "早强", quorvane::storage::MixStatus::Trial, quorvane::design::writeDesignJson(input), {{"sand", sand}}});
+        lib->addTest(c1, cement("A-2", "2026-04-01", 48.1));
+
+        quorvane::ui::MaterialsWindow materials(lib);
+        materials.show();
+        materials.table()->selectRow(0);
+        QTest::qWait(100);
+        ok &= save(materials, dir, "Materials.png");
+        quorvane::ui::MixesWindow mixes(lib);
+        mixes.show();
+        mixes.table()->selectRow(0);
+        QTest::qWait(100);
+        ok &= save(mixes, dir, "Mixes.png");
     }
     return ok ? 0 : 1;
 }
