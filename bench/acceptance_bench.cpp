@@ -6,7 +6,7 @@
 // Peak memory is a matter of the whole process; measure it on the program:
 //   /usr/bin/time -v build/src/cli/quorvane-mix evaluate --grade 30 [--json] --csv FILE
 
-#include "commands.h"
+#include "command_line.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct NullSinks : quorvane::MessageSink, quorvane::mix::ReportSink {
+struct NullSinks : quorvane::MessageSink, quorvane::ReportSink {
     std::size_t bytes = 0;
     void putText(const std::string& text, bool) override { bytes += text.size() + 2; }
     void information(const std::string&, const std::string&) override {}
@@ -39,7 +39,7 @@ BENCHMARK(EvaluateLongFormula)->Range(8, 8 << 10)->Complexity();
 
 void OpenAndCalculate(benchmark::State& state)
 {
-    const auto method = state.range(0) ? quorvane::mix::Method::Volume : quorvane::mix::Method::Mass;
+    const auto method = state.range(0) ? quorvane::mix::CalculationMethod::Volume : quorvane::mix::CalculationMethod::Mass;
     for (auto _ : state) {
         NullSinks sinks;
         quorvane::mix::MixDesignForm form(method);

@@ -1,9 +1,12 @@
 // Timings of the design engine: one full design recomputation, the work a
-// design window does for every typed character, with and without the report
-// lines and the JSON result built from it. Run: build/bench/design_bench
+// design window does for every typed character (the design, its report
+// lines; the design model's design and later steps), the JSON result built
+// from it, and reading a design file. Run: build/bench/design_bench
 
 #include "design.h"
 #include "design_file.h"
+#include "design_json.h"
+#include "design_model.h"
 #include "design_report.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +48,23 @@ void DesignPerKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(DesignPerKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The design model's work for one change of a field: the design and the
+// later steps (trial sheet, site mix), once, for every page of the window.
+void ModelPerChange(benchmark::State& state)
+{
+    DesignModel model;
+    DesignInput in = pumpedC30();
+    model.setInput(in);
+    const double dosages[] = {1.8, 1.85};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        in.admixture.dosage = dosages[i++ % 2];
+        model.setDesignFields(in, {});
+        benchmark::DoNotOptimize(model.laterSteps());
+    }
+}
+BENCHMARK(ModelPerChange)->Unit(benchmark::kMicrosecond);
 
 void DesignToJsonText(benchmark::State& state)
 {

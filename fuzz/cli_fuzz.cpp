@@ -10,7 +10,7 @@
 // nothing it might write lands in the source tree. Give this target's
 // corpus, dictionary and artifact paths as absolute paths.
 
-#include "commands.h"
+#include "command_line.h"
 #include "fuzz_support.h"
 
 #include <nlohmann/json.hpp>

@@ -52,7 +52,7 @@ struct Recorder : MessageSink, ReportSink {
 
 class Session {
 public:
-    explicit Session(Method method) : form_(method) {}
+    explicit Session(CalculationMethod method) : form_(method) {}
 
     void run(fuzz::ByteReader& in)
     {
@@ -179,7 +179,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::ByteReader in(data, size);
-    Session session(in.byte() % 2 == 0 ? Method::Mass : Method::Volume);
+    Session session(in.byte() % 2 == 0 ? CalculationMethod::Mass : CalculationMethod::Volume);
     session.run(in);
     return 0;
 }

@@ -17,14 +17,15 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${QUORVANE_FUZZ_BUILD:-$root/build-fuzz}")
 
-# name, longest input, dictionary
+# name, longest input, dictionary, seconds one input may take
 targets=(
-  "formula 256 formula.dict"
-  "number_text 64 -"
-  "text_codec 2048 -"
-  "mix_form 512 -"
-  "cli 512 cli.dict"
-  "design_file 4096 design_file.dict"
+  "formula 256 formula.dict 30"
+  "number_text 64 - 30"
+  "text_codec 2048 - 30"
+  "mix_form 512 - 30"
+  "cli 512 cli.dict 30"
+  "html_document 8192 html.dict 5"
+  "design_file 4096 design_file.dict 30"
 )
 
 if ! grep -qs '^QUORVANE_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -55,14 +56,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 failed=0
 for entry in "${targets[@]}"; do
-  read -r name max_len dict <<<"$entry"
+  read -r name max_len dict timeout <<<"$entry"
   corpus="$root/fuzz/corpus/$name"
   findings="$build/fuzz-findings/$name"
   log="$build/fuzz-logs/$name.log"
   rm -rf "$findings"
   mkdir -p "$findings" "$work/$name"
   cp "$corpus"/* "$work/$name/"
-  args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048
+  args=(-max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048
         -print_final_stats=1 -artifact_prefix="$findings/")
   [ "$dict" != - ] && args+=(-dict="$root/fuzz/$dict")
   "$build/fuzz/${name}_fuzz" "${args[@]}" "$work/$name" >"$log" 2>&1

@@ -40,7 +40,7 @@ namespace {
 
 const QString kBoxTitle = QStringLiteral("配合比设计");
 
-std::optional<design::Adjustment> adjustmentOf(const std::optional<design::LaterSteps>& later)
+std::optional<design::Adjustment> adjustmentOf(const design::LaterSteps* later)
 {
     if (later && later->adjustment && later->adjustment->ok())
         return later->adjustment->adjustment;
@@ -50,7 +50,7 @@ std::optional<design::Adjustment> adjustmentOf(const std::optional<design::Later
 } // namespace
 
 AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDocuments& documents)
-    : window_(window)
+    : LaterPage(window)
     , dialogs_(dialogs)
     , documents_(documents)
 {
@@ -108,7 +108,7 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
     nameListAfterLabel(specimen_, QStringLiteral("试件尺寸"));
     grid->addWidget(specimenLabel, 5, 0);
     grid->addWidget(specimen_, 5, 1, 1, 2);
-    sizeFactor_ = addNumberField(grid, 5, 3, QStringLiteral("尺寸换算系数(&K)"), QStringLiteral("trial.size_factor"));
+    sizeFactor_ = addNumberField(grid, 5, 3, QStringLiteral("尺寸换算系数(&H)"), QStringLiteral("trial.size_factor"));
     sizeFactor_->setPlaceholderText(QStringLiteral("C60 及以上填写"));
     sizeFactor_->setToolTip(QStringLiteral("C60 及以上采用 100 mm 或 200 mm 试件时，填写试验确定的尺寸换算系数（0.80～1.20）"));
     connect(sizeFactor_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
@@ -187,10 +187,7 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
 
-    connect(&window_, &DesignWindow::designChanged, this, &AdjustmentPage::refresh);
-    connect(&window_, &DesignWindow::inputSet, this, &AdjustmentPage::load);
-    load();
-    refresh();
+    follow();
 }
 
 void AdjustmentPage::load()
@@ -217,7 +214,7 @@ void AdjustmentPage::load()
 void AdjustmentPage::showGroups()
 {
     const design::TrialInput t = window_.trialInput().value_or(design::TrialInput{});
-    const std::optional<design::DesignInput> in = window_.input();
+    const design::DesignInput* in = window_.model().readableInput();
     const statistics::SizeFactor size =
         statistics::specimenSizeFactor(t.specimenMm, in ? in->grade : 0, t.sizeFactor);
     const double factor = size.ok() ? size.factor : 1.0;
@@ -284,7 +281,7 @@ void AdjustmentPage::edited()
 void AdjustmentPage::refresh()
 {
     showGroups();
-    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
+    const design::LaterSteps* later = steps();
     if (later && later->trial && later->trial->ok())
         for (std::size_t i = 0; i < 3; ++i)
             results_[i].title->setText(QStringLiteral("试配 %1（W/B %2）(&%1)")
@@ -352,13 +349,13 @@ void AdjustmentPage::refresh()
 
 QImage AdjustmentPage::chartImage(QSize size) const
 {
-    const std::optional<design::Adjustment> a = adjustmentOf(shownLaterSteps(window_));
+    const std::optional<design::Adjustment> a = adjustmentOf(steps());
     return a ? adjustmentChartImage(*a, size) : QImage();
 }
 
 void AdjustmentPage::writeReport()
 {
-    const std::optional<design::Adjustment> a = adjustmentOf(shownLaterSteps(window_));
+    const std::optional<design::Adjustment> a = adjustmentOf(steps());
     if (!a)
         return;
     DocumentReportWriter writer(documents_);
@@ -377,7 +374,7 @@ void AdjustmentPage::copyChart()
 
 void AdjustmentPage::saveChart()
 {
-    const std::optional<design::Adjustment> a = adjustmentOf(shownLaterSteps(window_));
+    const std::optional<design::Adjustment> a = adjustmentOf(steps());
     if (!a)
         return;
     QString name = dialogs_.saveFileName(

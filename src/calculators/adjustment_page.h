@@ -6,6 +6,8 @@
 
 #include <QImage>
 #include <QSize>
+#include "later_page_support.h"
+
 #include <QWidget>
 
 #include <array>
@@ -26,7 +28,7 @@ namespace quorvane::ui {
 class DesignWindow;
 class ReportDocuments;
 
-class AdjustmentPage : public QWidget {
+class AdjustmentPage : public LaterPage {
     Q_OBJECT
 
 public:
@@ -37,10 +39,10 @@ public:
     QChart* chart() const { return chart_; }
 
 public slots:
-    void refresh();
-    void load();
+    void refresh() override;
+    void load() override;
     // 写入报告: the adjustment and the laboratory mix, with the chart.
-    void writeReport();
+    void writeReport() override;
     // 复制图表 / 保存图表…
     void copyChart();
     void saveChart();
@@ -57,7 +59,6 @@ private:
     void showGroups();
     void edited();
 
-    DesignWindow& window_;
     Dialogs& dialogs_;
     ReportDocuments& documents_;
     std::array<ResultFields, 3> results_;

@@ -1,6 +1,13 @@
 #pragma once
-// Opens the calculator windows of the Tools menu over a main window. The main
-// window enables its Tools items once a launcher is set.
+// The windows of the main window's Tools menu as one table: each row is an
+// item's object name, caption, shortcut and what opens its window. The main
+// window walks the table to build the items, to enable them once a launcher
+// is set and to open the windows; a new tool window is one row.
+
+#include <QKeySequence>
+
+#include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -20,16 +27,27 @@ struct CalculatorHost {
     ReportDocuments& documents;
 };
 
+// One item of the Tools menu and the window it opens.
+struct ToolWindow {
+    const char* id;           // the item's object name: hntm, hntv, HntSd, mnuToolsAcceptance, mnuToolsDesign
+    const char* title;        // its caption with the Alt letter
+    QKeySequence shortcut;    // none when empty
+    bool startsGroup;         // a separator stands before it in the menu
+    std::function<void(const CalculatorHost&)> open;   // empty: the item stays disabled
+};
+
+// The Tools menu's rows (calculator_windows_launcher.cpp), each opening
+// through `launcher`; with none every `open` is empty.
+class CalculatorWindowsLauncher;
+std::vector<ToolWindow> toolWindowTable(CalculatorWindowsLauncher* launcher = nullptr);
+
+// Opens the windows of the rows above. The main window enables its Tools
+// items once a launcher is set.
 class CalculatorLauncher {
 public:
     virtual ~CalculatorLauncher() = default;
-    virtual void openMassMethod(const CalculatorHost& host) = 0;        // hntm
-    virtual void openVolumeMethod(const CalculatorHost& host) = 0;      // hntv
-    virtual void openStandardDeviation(const CalculatorHost& host) = 0; // HntSd
-    // The JGJ 55-2011 design window: not modal, one at a time, raised when open.
-    virtual void openDesign(const CalculatorHost& host) = 0;            // mnuToolsDesign
-    // Strength acceptance (GB/T 50107-2010): not modal, one at a time, raised when open.
-    virtual void openStrengthAcceptance(const CalculatorHost& host) = 0; // mnuToolsAcceptance
+    // The table with `open` set for every row this launcher opens.
+    virtual std::vector<ToolWindow> toolWindows() = 0;
 };
 
 } // namespace quorvane::ui

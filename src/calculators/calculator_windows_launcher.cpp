@@ -21,7 +21,7 @@ private:
     bool& open_;
 };
 
-void openMixDesign(mix::Method method, const CalculatorHost& host)
+void openMixDesign(mix::CalculationMethod method, const CalculatorHost& host)
 {
     // Boxes of the load handler, shown while the window is being built, stand
     // over the main window; afterwards over the calculator.
@@ -33,12 +33,40 @@ void openMixDesign(mix::Method method, const CalculatorHost& host)
 
 } // namespace
 
+std::vector<ToolWindow> toolWindowTable(CalculatorWindowsLauncher* launcher)
+{
+    using Open = void (CalculatorWindowsLauncher::*)(const CalculatorHost&);
+    struct Row {
+        const char* id;
+        const char* title;
+        QKeySequence shortcut;
+        bool startsGroup;
+        Open open;
+    };
+    const Row rows[] = {
+        {"hntm", "普通混凝土计算[质量法](&A)...", {}, false, &CalculatorWindowsLauncher::openMassMethod},
+        {"hntv", "普通混凝土计算[体积法](&B)...", {}, false, &CalculatorWindowsLauncher::openVolumeMethod},
+        {"HntSd", "混凝土强度标准差(&H)", {}, true, &CalculatorWindowsLauncher::openStandardDeviation},
+        {"mnuToolsAcceptance", "混凝土强度检验评定（GB/T 50107-2010）(&J)…", {}, false,
+         &CalculatorWindowsLauncher::openStrengthAcceptance},
+        {"mnuToolsDesign", "配合比设计（JGJ 55-2011）(&D)…", {}, false, &CalculatorWindowsLauncher::openDesign},
+    };
+    std::vector<ToolWindow> table;
+    for (const Row& row : rows) {
+        ToolWindow window{row.id, row.title, row.shortcut, row.startsGroup, {}};
+        if (launcher)
+            window.open = [launcher, open = row.open](const CalculatorHost& host) { (launcher->*open)(host); };
+        table.push_back(std::move(window));
+    }
+    return table;
+}
+
 void CalculatorWindowsLauncher::openMassMethod(const CalculatorHost& host)
 {
     if (open_)
         return;
     const OpenGuard guard(open_);
-    openMixDesign(mix::Method::Mass, host);
+    openMixDesign(mix::CalculationMethod::Mass, host);
 }
 
 void CalculatorWindowsLauncher::openVolumeMethod(const CalculatorHost& host)
@@ -46,7 +74,7 @@ void CalculatorWindowsLauncher::openVolumeMethod(const CalculatorHost& host)
     if (open_)
         return;
     const OpenGuard guard(open_);
-    openMixDesign(mix::Method::Volume, host);
+    openMixDesign(mix::CalculationMethod::Volume, host);
 }
 
 void CalculatorWindowsLauncher::openStandardDeviation(const CalculatorHost& host)
@@ -88,10 +116,10 @@ StrengthAcceptanceWindow* CalculatorWindowsLauncher::strengthAcceptanceWindow() 
 void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& host)
 {
     // One window over the main window; choosing the item again brings it to
-    // the front with what it holds. Closing it ends it.
+    // the front with what it holds. Closing it (关闭 or Esc) only hides it, so
+    // the groups typed or pasted are still there when it is opened again.
     if (!acceptance_) {
         acceptance_ = new StrengthAcceptanceWindow(host.dialogs, host.documents, host.mainWindow);
-        acceptance_->setAttribute(Qt::WA_DeleteOnClose);
         // "σ 用于配合比设计" opens the design window (or brings it up) with that σ.
         QObject::connect(acceptance_, &StrengthAcceptanceWindow::sigmaForDesign, acceptance_,
                          [this, host](double sigma) {

@@ -1,9 +1,11 @@
 #pragma once
-// Opens the calculator windows from the main window's Tools menu: the
+// Opens the calculator windows of the main window's Tools menu. The
 // mass-method window hnt, the volume-method window Form1 and the window
-// StandardDeviation. Each opens modally, one at a time, as a new window with
-// its initial state; the reports go into the host's documents and the boxes
-// through the host's dialogs.
+// StandardDeviation open modally, one at a time, each as a new window with
+// its initial state. The design window and the strength acceptance window
+// are not modal: one of each at a time, brought to the front when chosen
+// again. The reports go into the host's documents and the boxes through the
+// host's dialogs.
 
 #include "calculator_launcher.h"
 
@@ -16,11 +18,13 @@ class StrengthAcceptanceWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
 public:
-    void openMassMethod(const CalculatorHost& host) override;
-    void openVolumeMethod(const CalculatorHost& host) override;
-    void openStandardDeviation(const CalculatorHost& host) override;
-    void openDesign(const CalculatorHost& host) override;
-    void openStrengthAcceptance(const CalculatorHost& host) override;
+    std::vector<ToolWindow> toolWindows() override { return toolWindowTable(this); }
+
+    void openMassMethod(const CalculatorHost& host);          // hntm
+    void openVolumeMethod(const CalculatorHost& host);        // hntv
+    void openStandardDeviation(const CalculatorHost& host);   // HntSd
+    void openDesign(const CalculatorHost& host);              // mnuToolsDesign
+    void openStrengthAcceptance(const CalculatorHost& host);  // mnuToolsAcceptance
 
     // Opens the design window on a design file (a .qvmix given to the program).
     void openDesignFile(const CalculatorHost& host, const QString& path);

@@ -3,7 +3,9 @@
 #include "later_pages.h"
 
 #include "design_file.h"
+#include "design_fields.h"
 #include "design_report.h"
+#include "later_page_support.h"
 #include "dialogs.h"
 #include "document_report_writer.h"
 #include "accessible_windows.h"
@@ -27,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,86 +58,9 @@ const QString kWindowTitle = QStringLiteral("配合比设计（JGJ 55-2011）");
 const QString kFileFilter = QStringLiteral("配合比设计文件 (*.qvmix)|*.qvmix");
 const QString kBoxTitle = QStringLiteral("提示");
 
-// How one numeric field of the window reads into and out of the input.
-struct Binding {
-    const char* id;
-    std::function<void(DesignInput&, std::optional<double>)> set;
-    std::function<std::optional<double>(const DesignInput&)> get;
-};
-
-template <typename Get>
-Binding plain(const char* id, Get member)
-{
-    return {id, [member](DesignInput& in, std::optional<double> v) { member(in) = v.value_or(0); },
-            [member](const DesignInput& in) -> std::optional<double> { return member(in); }};
-}
-
-template <typename Get>
-Binding optional(const char* id, Get member)
-{
-    return {id, [member](DesignInput& in, std::optional<double> v) { member(in) = v; },
-            [member](const DesignInput& in) -> std::optional<double> { return member(in); }};
-}
-
-const std::vector<Binding>& bindings()
-{
-    static const std::vector<Binding> all = {
-        plain("grade", [](auto& in) -> auto& { return in.grade; }),
-        plain("slump", [](auto& in) -> auto& { return in.slump; }),
-        optional("sigma", [](auto& in) -> auto& { return in.sigma; }),
-        optional("cement.fce", [](auto& in) -> auto& { return in.cement.fce; }),
-        plain("fly_ash.percent", [](auto& in) -> auto& { return in.flyAsh.percent; }),
-        plain("slag.percent", [](auto& in) -> auto& { return in.slag.percent; }),
-        plain("admixture.water_reduction", [](auto& in) -> auto& { return in.admixture.waterReduction; }),
-        plain("admixture.dosage", [](auto& in) -> auto& { return in.admixture.dosage; }),
-        plain("assumed_density", [](auto& in) -> auto& { return in.assumedDensity; }),
-        plain("densities.cement", [](auto& in) -> auto& { return in.densities.cement; }),
-        plain("densities.fly_ash", [](auto& in) -> auto& { return in.densities.flyAsh; }),
-        plain("densities.slag", [](auto& in) -> auto& { return in.densities.slag; }),
-        plain("densities.sand", [](auto& in) -> auto& { return in.densities.sand; }),
-        plain("densities.stone", [](auto& in) -> auto& { return in.densities.stone; }),
-        plain("densities.water", [](auto& in) -> auto& { return in.densities.water; }),
-        plain("air", [](auto& in) -> auto& { return in.air; }),
-        optional("overrides.fb", [](auto& in) -> auto& { return in.overrides.fb; }),
-        optional("overrides.wb", [](auto& in) -> auto& { return in.overrides.wb; }),
-        optional("overrides.water", [](auto& in) -> auto& { return in.overrides.water; }),
-        optional("overrides.sand_ratio",
-                 [](auto& in) -> auto& { return in.overrides.sandRatio; }),
-        optional("overrides.gamma_f", [](auto& in) -> auto& { return in.overrides.gammaF; }),
-        optional("overrides.gamma_s", [](auto& in) -> auto& { return in.overrides.gammaS; }),
-    };
-    return all;
-}
-
-const Binding& binding(std::string_view id)
-{
-    for (const Binding& b : bindings())
-        if (id == b.id)
-            return b;
-    qFatal("no binding");
-}
-
 QString numberText(std::optional<double> value)
 {
     return value ? QString::fromStdString(numtext::general(*value)) : QString();
-}
-
-// The label of a numeric field: its name and unit.
-QString fieldLabel(const NumberField& f)
-{
-    QString text = qs(f.label);
-    if (!f.unit.empty())
-        text += QStringLiteral("（") + qs(f.unit) + QStringLiteral("）");
-    return text;
-}
-
-template <typename Enum, std::size_t N>
-QStringList displayNames(const std::array<Enum, N>& values)
-{
-    QStringList names;
-    for (Enum v : values)
-        names << qs(displayName(v));
-    return names;
 }
 
 QStringList numberItems(std::span<const double> values)
@@ -153,35 +77,12 @@ int indexOf(std::span<const double> values, double value)
     return it == values.end() ? -1 : static_cast<int>(it - values.begin());
 }
 
-constexpr std::array kStructures = {Structure::Plain, Structure::Reinforced, Structure::Prestressed};
-constexpr std::array kExposures = {Exposure::None, Exposure::I, Exposure::IIa,
-                                   Exposure::IIb, Exposure::IIIa, Exposure::IIIb};
-constexpr std::array kCementTypes = {CementType::PO, CementType::PI_PII};
-constexpr std::array kFlyAshClasses = {FlyAshClass::I, FlyAshClass::II};
-constexpr std::array kSlagGrades = {SlagGrade::S75, SlagGrade::S95, SlagGrade::S105};
-constexpr std::array kStoneTypes = {StoneType::Crushed, StoneType::Pebble};
-constexpr std::array kSandTypes = {SandType::Fine, SandType::Medium, SandType::Coarse};
-constexpr std::array kMethods = {Method::Mass, Method::Volume};
-
-template <typename Enum, std::size_t N>
-int indexOf(const std::array<Enum, N>& values, Enum value)
+// A label's colour and weight; a style sheet set again, even the same one,
+// makes Qt work out the label's style anew, so only a change is set.
+void setLook(QLabel* label, const QString& styleSheet)
 {
-    const auto it = std::find(values.begin(), values.end(), value);
-    return it == values.end() ? 0 : static_cast<int>(it - values.begin());
-}
-
-template <typename Enum, std::size_t N>
-Enum chosen(const std::array<Enum, N>& values, const QComboBox* list)
-{
-    const int i = list->currentIndex();
-    return values[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(N) - 1))];
-}
-
-// The fields whose values are chosen from lists: a file naming a value the
-// list does not hold cannot be shown.
-bool isListField(const std::string& id)
-{
-    return id == "cement.grade" || id == "stone.max_size";
+    if (label->styleSheet() != styleSheet)
+        label->setStyleSheet(styleSheet);
 }
 
 // A table cell that only shows its text.
@@ -196,13 +97,15 @@ QTableWidgetItem* cell(QTableWidget* table, int row, int column)
     return item;
 }
 
-void setCell(QTableWidget* table, int row, int column, const QString& text)
+// Sets a cell's text; whether it changed.
+bool setCell(QTableWidget* table, int row, int column, const QString& text)
 {
     QTableWidgetItem* item = cell(table, row, column);
-    if (item->text() != text) {
-        item->setText(text);
-        item->setToolTip(text);
-    }
+    if (item->text() == text)
+        return false;
+    item->setText(text);
+    item->setToolTip(text);
+    return true;
 }
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QString& accessibleName,
@@ -245,7 +148,86 @@ std::unique_ptr<QSettings> settings()
                                        QStringLiteral("Quorvane"));
 }
 
+
+// The list index of a field's value (-1 when the list does not hold it), and
+// the value of a list index.
+int listIndex(const DesignField& f, const DesignInput& in)
+{
+    if (f.kind == FieldKind::Choice) {
+        const auto& shown = f.choice->shown;
+        const auto it = std::find(shown.begin(), shown.end(), f.chosen(in));
+        return it == shown.end() ? 0 : static_cast<int>(it - shown.begin());
+    }
+    return indexOf(f.values, *f.number(in));
+}
+
+void setListValue(const DesignField& f, DesignInput& in, int index)
+{
+    if (f.kind == FieldKind::Choice) {
+        const auto& shown = f.choice->shown;
+        f.choose(in, shown[static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(shown.size()) - 1))]);
+    } else {
+        f.setNumber(in, f.values[static_cast<std::size_t>(std::max(0, index))]);
+    }
+}
+
+QStringList listItems(const DesignField& f)
+{
+    if (f.kind == FieldKind::Listed)
+        return numberItems(f.values);
+    QStringList items;
+    for (int value : f.choice->shown)
+        items << qs(f.choice->display[static_cast<std::size_t>(value)]);
+    return items;
+}
+
+// The framed groups of the design page, in order, and the Alt letters of
+// their first fields (the page's other letters: P, M, K; the window's: O, S, R, X).
+struct SectionLook {
+    FieldSection section;
+    const char* name;
+    const char* title;
+};
+constexpr SectionLook kSections[] = {
+    {FieldSection::Requirements, "groupRequirements", "设计要求"},
+    {FieldSection::Materials, "groupMaterials", "原材料"},
+    {FieldSection::Admixture, "groupAdmixture", "外加剂"},
+    {FieldSection::Method, "groupMethod", "计算方法"},
+    {FieldSection::Overrides, "groupOverrides", "自定值（留空则按规程计算）"},
+};
+constexpr std::pair<std::string_view, char> kLetters[] = {
+    {"grade", 'G'}, {"cold_air_entrained", 'Y'}, {"cement.type", 'C'}, {"admixture.water_reduction", 'A'},
+    {"method", 'F'}, {"overrides.fb", 'B'},
+};
+
+char letterOf(std::string_view key)
+{
+    for (const auto& [k, letter] : kLetters)
+        if (k == key)
+            return letter;
+    return 0;
+}
+
 } // namespace
+
+void DesignWindow::RowFit::fit(QTableWidget* table, const std::vector<bool>& changed)
+{
+    // A row's height follows its text and the widths of the columns; while
+    // neither the rows nor the widths changed, the rows whose text did not
+    // change keep their height and only the others are fitted again.
+    std::vector<int> now;
+    for (int c = 0; c < table->columnCount(); ++c)
+        now.push_back(table->columnWidth(c));
+    if (now != widths || table->rowCount() != rows) {
+        table->resizeRowsToContents();
+        widths = std::move(now);
+        rows = table->rowCount();
+        return;
+    }
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (changed[i])
+            table->resizeRowToContents(static_cast<int>(i));
+}
 
 DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -259,6 +241,7 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
     setFont(songTi(11));
     setStyleSheet(QStringLiteral("QLineEdit[refused=\"true\"] { border: 2px solid #be0000; background: #fff0f0; }"));
 
+    model_.onChange([this](bool inputReplaced) { modelChanged(inputReplaced); });
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
     addPage(makeDesignPage(), QStringLiteral("计算配合比"));
@@ -324,19 +307,17 @@ int DesignWindow::addPage(QWidget* page, const QString& title)
     return pages_->addTab(page, title);
 }
 
-QLineEdit* DesignWindow::addNumber(QGridLayout* grid, int row, const char* id, const QString& hint)
+QLineEdit* DesignWindow::addNumber(QGridLayout* grid, int row, const DesignField& f)
 {
-    const NumberField* f = numberField(id);
-    Q_ASSERT(f);
     QWidget* box = grid->parentWidget();
-    auto* label = new QLabel(fieldLabel(*f), box);
+    auto* label = new QLabel(qs(f.screenLabel()), box);
     auto* edit = new QLineEdit(box);
-    edit->setObjectName(QLatin1String(id));
+    edit->setObjectName(qs(f.key));
     label->setBuddy(edit);
     edit->setAccessibleName(label->text());
-    if (!hint.isEmpty()) {
-        edit->setPlaceholderText(hint);
-        edit->setToolTip(hint);
+    if (!f.hint.empty()) {
+        edit->setPlaceholderText(qs(f.hint));
+        edit->setToolTip(qs(f.hint));
     }
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
@@ -351,19 +332,19 @@ QLineEdit* DesignWindow::addNumber(QGridLayout* grid, int row, const char* id, c
         }
         recompute();
     });
-    numbers_.push_back({id, edit, label});
-    inputs_.insert(QLatin1String(id), edit);
+    numbers_.push_back({&f, edit, label});
+    inputs_.insert(qs(f.key), edit);
     return edit;
 }
 
-QComboBox* DesignWindow::addList(QGridLayout* grid, int row, const char* id, const QString& label,
-                                 const QStringList& items)
+QComboBox* DesignWindow::addList(QGridLayout* grid, int row, const DesignField& f)
 {
     QWidget* box = grid->parentWidget();
+    const QString label = qs(f.screenLabel());
     auto* caption = new QLabel(label, box);
     auto* list = new QComboBox(box);
-    list->setObjectName(QLatin1String(id));
-    list->addItems(items);
+    list->setObjectName(qs(f.key));
+    list->addItems(listItems(f));
     caption->setBuddy(list);
     nameListAfterLabel(list, label);
     grid->addWidget(caption, row, 0);
@@ -372,8 +353,26 @@ QComboBox* DesignWindow::addList(QGridLayout* grid, int row, const char* id, con
         if (!loading_)
             recompute();
     });
-    inputs_.insert(QLatin1String(id), list);
+    lists_.push_back({&f, list});
+    inputs_.insert(qs(f.key), list);
     return list;
+}
+
+QCheckBox* DesignWindow::addFlag(QGridLayout* grid, int row, const DesignField& f, char letter)
+{
+    QString text = qs(f.screenLabel());
+    if (letter)
+        text += QStringLiteral("(&") + QLatin1Char(letter) + QLatin1Char(')');
+    auto* box = new QCheckBox(text, grid->parentWidget());
+    box->setObjectName(qs(f.key));
+    grid->addWidget(box, row, 0, 1, 2);
+    connect(box, &QCheckBox::toggled, this, [this] {
+        if (!loading_)
+            recompute();
+    });
+    flags_.push_back({&f, box});
+    inputs_.insert(qs(f.key), box);
+    return box;
 }
 
 QWidget* DesignWindow::makeDesignPage()
@@ -393,60 +392,27 @@ QWidget* DesignWindow::makeDesignPage()
         return grid;
     };
 
-    QGridLayout* req = group("groupRequirements", QStringLiteral("设计要求"));
-    addNumber(req, 0, "grade");
-    addNumber(req, 1, "slump");
-    structure_ = addList(req, 2, "structure", QStringLiteral("结构类型"), displayNames(kStructures));
-    exposure_ = addList(req, 3, "exposure", QStringLiteral("环境类别"), displayNames(kExposures));
-    cold_ = new QCheckBox(QStringLiteral("严寒、寒冷地区，使用引气剂(&Y)"), req->parentWidget());
-    cold_->setObjectName(QStringLiteral("cold_air_entrained"));
-    req->addWidget(cold_, 4, 0, 1, 2);
-    connect(cold_, &QCheckBox::toggled, this, [this] {
-        if (!loading_)
-            recompute();
-    });
-    inputs_.insert(QStringLiteral("cold_air_entrained"), cold_);
-    addNumber(req, 5, "sigma", QStringLiteral("无统计资料：查表"));
-
-    QGridLayout* mat = group("groupMaterials", QStringLiteral("原材料"));
-    cementType_ = addList(mat, 0, "cement.type", QStringLiteral("水泥品种"), displayNames(kCementTypes));
-    cementGrade_ = addList(mat, 1, "cement.grade", QStringLiteral("水泥强度等级"), numberItems(cementGrades()));
-    addNumber(mat, 2, "cement.fce", QStringLiteral("不填：γc×强度等级"));
-    flyAshClass_ = addList(mat, 3, "fly_ash.class", QStringLiteral("粉煤灰等级"), displayNames(kFlyAshClasses));
-    addNumber(mat, 4, "fly_ash.percent");
-    slagGrade_ = addList(mat, 5, "slag.grade", QStringLiteral("矿渣粉等级"), displayNames(kSlagGrades));
-    addNumber(mat, 6, "slag.percent");
-    stoneType_ = addList(mat, 7, "stone.type", QStringLiteral("粗骨料品种"), displayNames(kStoneTypes));
-    maxSize_ = addList(mat, 8, "stone.max_size", QStringLiteral("粗骨料最大公称粒径（mm）"), numberItems(maxSizes()));
-    sand_ = addList(mat, 9, "sand", QStringLiteral("细骨料（砂）"), displayNames(kSandTypes));
-
-    QGridLayout* adm = group("groupAdmixture", QStringLiteral("外加剂"));
-    addNumber(adm, 0, "admixture.water_reduction");
-    addNumber(adm, 1, "admixture.dosage");
-
-    QGridLayout* met = group("groupMethod", QStringLiteral("计算方法"));
-    method_ = addList(met, 0, "method", QStringLiteral("计算方法"), displayNames(kMethods));
-    addNumber(met, 1, "assumed_density");
-    int row = 2;
-    for (const char* id : {"densities.cement", "densities.fly_ash", "densities.slag", "densities.sand",
-                           "densities.stone", "densities.water", "air"})
-        addNumber(met, row++, id);
-
-    QGridLayout* own = group("groupOverrides", QStringLiteral("自定值（留空则按规程计算）"));
-    row = 0;
-    for (const char* id : {"overrides.fb", "overrides.wb", "overrides.water", "overrides.sand_ratio",
-                           "overrides.gamma_f", "overrides.gamma_s"})
-        addNumber(own, row++, id);
+    // Every field the table places on this page, in its framed group.
+    for (const SectionLook& look : kSections) {
+        QGridLayout* grid = group(look.name, QString::fromUtf8(look.title));
+        int row = 0;
+        for (const DesignField& f : designFields()) {
+            if (f.section != look.section)
+                continue;
+            const char letter = letterOf(f.key);
+            QWidget* input = nullptr;
+            if (f.kind == FieldKind::Flag)
+                addFlag(grid, row, f, letter);
+            else if (f.kind == FieldKind::Choice || f.kind == FieldKind::Listed)
+                input = addList(grid, row, f);
+            else
+                input = addNumber(grid, row, f);
+            if (input && letter)
+                giveMnemonic(input, letter);
+            ++row;
+        }
+    }
     column->addStretch(1);
-
-    // Alt and a letter reach each group's first field (the page's other
-    // letters: Y, P, M, K; the window's: O, S, R, X).
-    for (const auto& [input, letter] : {std::pair<QWidget*, char>{inputs_.value(QStringLiteral("grade")), 'G'},
-                                        {cementType_, 'C'},
-                                        {inputs_.value(QStringLiteral("admixture.water_reduction")), 'A'},
-                                        {method_, 'F'},
-                                        {inputs_.value(QStringLiteral("overrides.fb")), 'B'}})
-        giveMnemonic(input, letter);
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("inputs"));
@@ -534,11 +500,9 @@ QWidget* DesignWindow::makeDesignPage()
 
 std::optional<DesignInput> DesignWindow::input() const
 {
-    std::vector<FieldError> errors;
-    DesignInput in = readFields(errors);
-    if (!errors.empty())
-        return std::nullopt;
-    return in;
+    if (const DesignInput* in = model_.readableInput())
+        return *in;
+    return std::nullopt;
 }
 
 DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
@@ -546,25 +510,16 @@ DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
     DesignInput in;
     for (const NumberInput& n : numbers_) {
         const QByteArray text = asciiNumberText(n.edit->text()).toUtf8();
-        FieldReading reading = readField(n.id, std::string_view(text.constData(), text.size()));
+        FieldReading reading = readField(n.field->key, std::string_view(text.constData(), text.size()));
         if (reading.error)
             errors.push_back(*reading.error);
         else
-            binding(n.id).set(in, reading.value);
+            n.field->setNumber(in, reading.value);
     }
-    in.structure = chosen(kStructures, structure_);
-    in.exposure = chosen(kExposures, exposure_);
-    in.coldAirEntrained = cold_->isChecked();
-    in.cement.type = chosen(kCementTypes, cementType_);
-    in.cement.grade = cementGrades()[static_cast<std::size_t>(std::max(0, cementGrade_->currentIndex()))];
-    in.flyAsh.cls = chosen(kFlyAshClasses, flyAshClass_);
-    in.slag.grade = chosen(kSlagGrades, slagGrade_);
-    in.stone.type = chosen(kStoneTypes, stoneType_);
-    in.stone.maxSize = maxSizes()[static_cast<std::size_t>(std::max(0, maxSize_->currentIndex()))];
-    in.sand = chosen(kSandTypes, sand_);
-    in.method = chosen(kMethods, method_);
-    in.trial = trial_;
-    in.site = site_;
+    for (const ListInput& l : lists_)
+        setListValue(*l.field, in, l.list->currentIndex());
+    for (const FlagInput& f : flags_)
+        f.field->setFlag(in, f.box->isChecked());
     return in;
 }
 
@@ -572,40 +527,57 @@ void DesignWindow::fillFields(const DesignInput& in)
 {
     loading_ = true;
     for (const NumberInput& n : numbers_)
-        n.edit->setText(numberText(binding(n.id).get(in)));
-    structure_->setCurrentIndex(indexOf(kStructures, in.structure));
-    exposure_->setCurrentIndex(indexOf(kExposures, in.exposure));
-    cold_->setChecked(in.coldAirEntrained);
-    cementType_->setCurrentIndex(indexOf(kCementTypes, in.cement.type));
-    cementGrade_->setCurrentIndex(std::max(0, indexOf(cementGrades(), in.cement.grade)));
-    flyAshClass_->setCurrentIndex(indexOf(kFlyAshClasses, in.flyAsh.cls));
-    slagGrade_->setCurrentIndex(indexOf(kSlagGrades, in.slag.grade));
-    stoneType_->setCurrentIndex(indexOf(kStoneTypes, in.stone.type));
-    maxSize_->setCurrentIndex(std::max(0, indexOf(maxSizes(), in.stone.maxSize)));
-    sand_->setCurrentIndex(indexOf(kSandTypes, in.sand));
-    method_->setCurrentIndex(indexOf(kMethods, in.method));
-    trial_ = in.trial;
-    site_ = in.site;
+        n.edit->setText(numberText(n.field->number(in)));
+    for (const ListInput& l : lists_)
+        l.list->setCurrentIndex(std::max(0, listIndex(*l.field, in)));
+    for (const FlagInput& f : flags_)
+        f.box->setChecked(f.field->flag(in));
     loading_ = false;
 }
 
 void DesignWindow::setInput(const DesignInput& input)
 {
-    fillFields(input);
-    recompute();
-    emit inputSet();
+    model_.setInput(input);
+}
+
+void DesignWindow::modelChanged(bool inputReplaced)
+{
+    if (inputReplaced) {
+        // The fields show the new input; the design is of what they show (a
+        // value no list holds shows as the list's first).
+        fillFields(model_.input());
+        std::vector<FieldError> errors;
+        const DesignInput shown = readFields(errors);
+        DesignInput held = model_.input();
+        held.trial.reset();
+        held.site.reset();
+        if (!errors.empty() || !(shown == held)) {
+            model_.setDesignFields(shown, std::move(errors));   // shows it
+        } else {
+            showOutcome();
+        }
+        emit inputSet();
+        return;
+    }
+    showOutcome();
+}
+
+void DesignWindow::showOutcome()
+{
+    showMethod();
+    markFields(model_.outcome().errors);
+    showResult();
+    emit designChanged();
 }
 
 void DesignWindow::setTrialInput(const std::optional<design::TrialInput>& trial)
 {
-    trial_ = trial;
-    recompute();
+    model_.setTrial(trial);
 }
 
 void DesignWindow::setSiteInput(const std::optional<design::SiteInput>& site)
 {
-    site_ = site;
-    recompute();
+    model_.setSite(site);
 }
 
 void DesignWindow::setSigmaFromRecords(double sigma)
@@ -619,26 +591,15 @@ void DesignWindow::recompute()
 {
     std::vector<FieldError> errors;
     const DesignInput in = readFields(errors);
-    if (errors.empty()) {
-        lastReadable_ = in;
-        outcome_ = design::design(in);
-    } else {
-        outcome_ = DesignOutcome{std::nullopt, std::move(errors)};
-    }
-    showMethod();
-    markFields(outcome_.errors);
-    showResult();
-    emit designChanged();
+    model_.setDesignFields(in, std::move(errors));
 }
 
 void DesignWindow::showMethod()
 {
-    const bool volume = chosen(kMethods, method_) == Method::Volume;
+    const Method method = model_.input().method;
     for (const NumberInput& n : numbers_) {
-        const bool volumeOnly = n.id.starts_with("densities.") || n.id == "air";
-        const bool massOnly = n.id == "assumed_density";
-        if (volumeOnly || massOnly) {
-            const bool on = volumeOnly ? volume : !volume;
+        if (const std::optional<Method> only = n.field->onlyFor) {
+            const bool on = *only == method;
             n.edit->setEnabled(on);
             n.label->setEnabled(on);
         }
@@ -653,35 +614,25 @@ void DesignWindow::markFields(const std::vector<FieldError>& errors)
         for (const FieldError& e : errors)
             if (QString::fromStdString(e.field) == it.key())
                 messages << QString::fromStdString(e.message);
-        const bool refused = !messages.isEmpty();
-        if (w->property("refused").toBool() != refused) {
-            w->setProperty("refused", refused);
-            w->style()->unpolish(w);
-            w->style()->polish(w);
-        }
-        const QString description = messages.join(QLatin1Char('\n'));
-        if (w->accessibleDescription() != description) {
-            w->setAccessibleDescription(description);
-            if (auto* edit = qobject_cast<QLineEdit*>(w))
-                edit->setToolTip(refused ? description : edit->placeholderText());
-        }
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        markField(w, messages.join(QLatin1Char('\n')), edit ? edit->placeholderText() : QString());
     }
 
     if (errors.empty()) {
-        errors_->setStyleSheet(QStringLiteral("color: #505050;"));
+        setLook(errors_, QStringLiteral("color: #505050;"));
         errors_->setText(QStringLiteral("输入有效，结果随输入即时更新。"));
         return;
     }
     QStringList lines;
     for (const FieldError& e : errors)
         lines << QStringLiteral("✗ ") + QString::fromStdString(e.message);
-    errors_->setStyleSheet(QStringLiteral("color: #be0000;"));
+    setLook(errors_, QStringLiteral("color: #be0000;"));
     errors_->setText(QStringLiteral("输入有误，未计算：\n") + lines.join(QLatin1Char('\n')));
 }
 
 void DesignWindow::showResult()
 {
-    const DesignResult* r = outcome_.result ? &*outcome_.result : nullptr;
+    const DesignResult* r = outcome().result ? &*outcome().result : nullptr;
     writeReport_->setEnabled(r != nullptr);
 
     // The computed values stand in the empty override fields.
@@ -710,21 +661,22 @@ void DesignWindow::showResult()
         ratio_->setText(QStringLiteral("配合比：—"));
         density_->setText(QStringLiteral("计算表观密度：—"));
         checksSummary_->setText(QStringLiteral("检查(&K)：未计算"));
-        checksSummary_->setStyleSheet(QString());
+        setLook(checksSummary_, QString());
         checks_->setRowCount(0);
         return;
     }
 
     steps_->setRowCount(static_cast<int>(r->steps.size()));
+    std::vector<bool> changed(r->steps.size());
     for (int i = 0; i < static_cast<int>(r->steps.size()); ++i) {
         const Step& s = r->steps[static_cast<std::size_t>(i)];
-        setCell(steps_, i, 0, QString::fromStdString(s.name));
-        setCell(steps_, i, 1, QString::fromStdString(s.symbol));
-        setCell(steps_, i, 2, QString::fromStdString(s.formula));
-        setCell(steps_, i, 3, QString::fromStdString(s.valueText));
-        setCell(steps_, i, 4, QString::fromStdString(s.clause));
+        const QString texts[] = {QString::fromStdString(s.name), QString::fromStdString(s.symbol),
+                                 QString::fromStdString(s.formula), QString::fromStdString(s.valueText),
+                                 QString::fromStdString(s.clause)};
+        for (int c = 0; c < 5; ++c)
+            changed[static_cast<std::size_t>(i)] = setCell(steps_, i, c, texts[c]) || changed[static_cast<std::size_t>(i)];
     }
-    steps_->resizeRowsToContents();
+    stepsFit_.fit(steps_, changed);
 
     const Masses& m = r->masses;
     const double masses[] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
@@ -742,42 +694,44 @@ void DesignWindow::showResult()
                                       [](const Check& c) { return c.state == CheckState::Fail; });
     if (failed > 0) {
         checksSummary_->setText(QStringLiteral("检查(&K)：✗ %1 项不满足").arg(failed));
-        checksSummary_->setStyleSheet(QStringLiteral("color: #be0000; font-weight: bold;"));
+        setLook(checksSummary_, QStringLiteral("color: #be0000; font-weight: bold;"));
     } else {
         checksSummary_->setText(QStringLiteral("检查(&K)：✓ 全部满足"));
-        checksSummary_->setStyleSheet(QStringLiteral("color: #006e00;"));
+        setLook(checksSummary_, QStringLiteral("color: #006e00;"));
     }
     checks_->setRowCount(static_cast<int>(r->checks.size()));
+    std::vector<bool> changedChecks(r->checks.size());
     for (int i = 0; i < static_cast<int>(r->checks.size()); ++i) {
         const Check& c = r->checks[static_cast<std::size_t>(i)];
         const StateLook look = lookOf(c.state);
-        setCell(checks_, i, 0, look.text);
+        bool rowChanged = setCell(checks_, i, 0, look.text);
         QTableWidgetItem* mark = checks_->item(i, 0);
         mark->setForeground(look.colour);
         QFont bold = checks_->font();
         bold.setBold(c.state == CheckState::Fail);
         mark->setFont(bold);
         mark->setData(Qt::UserRole, QString::fromStdString(std::string(stateFileName(c.state))));
-        setCell(checks_, i, 1, QString::fromStdString(c.text));
-        setCell(checks_, i, 2, QString::fromStdString(c.limit));
-        setCell(checks_, i, 3, QString::fromStdString(c.value));
-        setCell(checks_, i, 4, QString::fromStdString(c.clause));
+        rowChanged = setCell(checks_, i, 1, QString::fromStdString(c.text)) || rowChanged;
+        rowChanged = setCell(checks_, i, 2, QString::fromStdString(c.limit)) || rowChanged;
+        rowChanged = setCell(checks_, i, 3, QString::fromStdString(c.value)) || rowChanged;
+        rowChanged = setCell(checks_, i, 4, QString::fromStdString(c.clause)) || rowChanged;
+        changedChecks[static_cast<std::size_t>(i)] = rowChanged;
         checks_->item(i, 1)->setData(Qt::UserRole, QString::fromStdString(c.id));
     }
-    checks_->resizeRowsToContents();
+    checksFit_.fit(checks_, changedChecks);
 }
 
 void DesignWindow::writeReport()
 {
-    if (!outcome_.result)
+    if (!outcome().result)
         return;
     // The whole design, as `quorvane-mix design FILE` prints it: the
     // calculated mix, then the trial sheet, the adjustment and the batching
     // sheet for the parts that have data, whichever page is shown.
     DocumentReportWriter writer(documents_);
-    for (const std::string& line : reportLines(*outcome_.result))
+    for (const std::string& line : reportLines(*outcome().result))
         writer.putText(line, true);
-    for (const std::string& line : laterStepLines(laterSteps(*outcome_.result)))
+    for (const std::string& line : laterStepLines(laterSteps(*outcome().result)))
         writer.putText(line, true);
     writer.finish();
 }
@@ -804,40 +758,32 @@ void DesignWindow::giveMnemonic(QWidget* input, char letter)
 
 void DesignWindow::saveDesign()
 {
-    std::vector<FieldError> errors;
-    const DesignInput in = readFields(errors);
-    if (!errors.empty()) {
+    if (!model_.readableInput()) {
         dialogs_.information(this,
                              QStringLiteral("有输入不能读取，设计未保存：\n")
-                                 + QString::fromStdString(errorsText(errors)).trimmed(),
+                                 + QString::fromStdString(errorsText(outcome().errors)).trimmed(),
                              kBoxTitle);
         return;
     }
-    const QString initial = path_.isEmpty() ? QStringLiteral("配合比设计.qvmix") : path_;
+    const QString initial = designPath().isEmpty() ? QStringLiteral("配合比设计.qvmix") : designPath();
     QString name = dialogs_.saveFileName(this, {QStringLiteral("保存设计"), kFileFilter, initial});
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += QString::fromUtf8(kDesignFileSuffix.data(), static_cast<qsizetype>(kDesignFileSuffix.size()));
 
-    QSaveFile file(name);
-    const std::string text = writeDesignJson(in);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.commit()) {
+    if (const std::optional<std::string> reason = model_.save(std::filesystem::path(name.toStdString()))) {
         dialogs_.information(this,
-                             QStringLiteral("无法保存设计文件“%1”：%2").arg(QFileInfo(name).fileName(),
-                                                                         file.errorString()),
+                             QStringLiteral("无法保存设计文件“%1”：%2").arg(QFileInfo(name).fileName(), qs(*reason)),
                              kBoxTitle);
         return;
     }
-    path_ = name;
     setWindowTitle(kWindowTitle + QStringLiteral(" - ") + QFileInfo(name).fileName());
 }
 
 void DesignWindow::openDesign()
 {
-    const QString name = dialogs_.openFileName(this, {QStringLiteral("打开设计"), kFileFilter, path_});
+    const QString name = dialogs_.openFileName(this, {QStringLiteral("打开设计"), kFileFilter, designPath()});
     if (!name.isEmpty())
         openDesignFile(name);
 }
@@ -845,34 +791,24 @@ void DesignWindow::openDesign()
 bool DesignWindow::openDesignFile(const QString& name)
 {
     const QString shown = QFileInfo(name).fileName();
-    auto refuse = [&](const QString& why) {
-        dialogs_.information(this, QStringLiteral("无法打开设计文件“%1”：\n%2").arg(shown, why), kBoxTitle);
-    };
-
-    const DesignFileReading reading = readDesignFile(std::filesystem::path(name.toStdString()));
+    // Values out of range stay in their fields, marked; a value no list holds
+    // cannot be shown at all, and the file is refused.
+    const DesignFileReading reading = model_.open(std::filesystem::path(name.toStdString()));
     if (!reading.ok()) {
-        refuse(QString::fromStdString(reading.error));
+        dialogs_.information(this,
+                             QStringLiteral("无法打开设计文件“%1”：\n%2").arg(shown, QString::fromStdString(reading.error)),
+                             kBoxTitle);
         return false;
     }
-    // Values out of range stay in their fields, marked; a value no list holds
-    // cannot be shown at all.
-    for (const FieldError& e : validate(*reading.input)) {
-        if (isListField(e.field)) {
-            refuse(QString::fromStdString(e.message));
-            return false;
-        }
-    }
-    setInput(*reading.input);
-    path_ = name;
     setWindowTitle(kWindowTitle + QStringLiteral(" - ") + shown);
     return true;
 }
 
 void DesignWindow::remember() const
 {
-    if (!lastReadable_)
+    if (!model_.lastReadable())
         return;
-    const std::string text = writeDesignJson(*lastReadable_);
+    const std::string text = writeDesignJson(*model_.lastReadable());
     settings()->setValue(settingsKey(), QString::fromStdString(text));
 }
 

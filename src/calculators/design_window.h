@@ -4,9 +4,14 @@
 // recomputed as the user types or chooses. Not modal: the user can look at
 // the documents while designing.
 //
+// The window is a view of a design model (design_model.h): it puts what the
+// fields hold into the model and shows what the model computed. Its first
+// page's inputs are made from the field table (design_fields.h): each field
+// of a framed group, with its label, unit, hint and list items.
+//
 // The window is a set of pages (a tab widget). Its first page, "计算配合比",
 // holds the inputs and the calculated mix; later pages are added with
-// addPage() and follow the design through designChanged() / outcome().
+// addPage() and follow the design through designChanged() / model().
 // The buttons below the pages (打开设计…, 保存设计…, 写入报告, 关闭) belong to
 // the whole window.
 //
@@ -15,7 +20,9 @@
 // the window is made.
 
 #include "design.h"
+#include "design_fields.h"
 #include "design_input.h"
+#include "design_model.h"
 
 #include <QHash>
 #include <QString>
@@ -54,8 +61,10 @@ public:
     QTabWidget* pages() const { return pages_; }
     int addPage(QWidget* page, const QString& title);
 
+    // The design the window shows; the later pages are views of it too.
+    const design::DesignModel& model() const { return model_; }
     // What the inputs give now: the design, or the refused fields.
-    const design::DesignOutcome& outcome() const { return outcome_; }
+    const design::DesignOutcome& outcome() const { return model_.outcome(); }
     // The input the fields hold; nothing while a field cannot be read.
     std::optional<design::DesignInput> input() const;
     // Shows the input in the fields (and recomputes).
@@ -63,8 +72,8 @@ public:
 
     // The trial and site parts of the design, kept with it in files and in
     // the remembered design; the later pages edit them.
-    const std::optional<design::TrialInput>& trialInput() const { return trial_; }
-    const std::optional<design::SiteInput>& siteInput() const { return site_; }
+    const std::optional<design::TrialInput>& trialInput() const { return model_.input().trial; }
+    const std::optional<design::SiteInput>& siteInput() const { return model_.input().site; }
     void setTrialInput(const std::optional<design::TrialInput>& trial);   // recomputes
     void setSiteInput(const std::optional<design::SiteInput>& site);      // recomputes
 
@@ -73,7 +82,7 @@ public:
     bool openDesignFile(const QString& name);
 
     // The file chosen by the last save or open (empty before one).
-    QString designPath() const { return path_; }
+    QString designPath() const { return QString::fromStdString(model_.path().string()); }
 
     // The settings key of the remembered design.
     static QString settingsKey();
@@ -102,20 +111,32 @@ protected:
 
 private:
     struct NumberInput {
-        std::string id;
+        const design::DesignField* field;
         QLineEdit* edit;
         QLabel* label;
     };
+    struct ListInput {
+        const design::DesignField* field;
+        QComboBox* list;
+    };
+    struct FlagInput {
+        const design::DesignField* field;
+        QCheckBox* box;
+    };
 
     QWidget* makeDesignPage();
-    QLineEdit* addNumber(QGridLayout* grid, int row, const char* id, const QString& hint = {});
-    QComboBox* addList(QGridLayout* grid, int row, const char* id, const QString& label,
-                       const QStringList& items);
+    QLineEdit* addNumber(QGridLayout* grid, int row, const design::DesignField& field);
+    QComboBox* addList(QGridLayout* grid, int row, const design::DesignField& field);
+    QCheckBox* addFlag(QGridLayout* grid, int row, const design::DesignField& field, char letter);
 
     void giveMnemonic(QWidget* input, char letter);
     void fillFields(const design::DesignInput& input);
-    // Reads every field; the errors of the fields that cannot be read.
+    // Reads every field of the page; the errors of the fields that cannot be read.
     design::DesignInput readFields(std::vector<design::FieldError>& errors) const;
+    // After every change of the model: the fields (when the whole input was
+    // replaced), the marks, the results; then designChanged() (and inputSet()).
+    void modelChanged(bool inputReplaced);
+    void showOutcome();
     void markFields(const std::vector<design::FieldError>& errors);
     void showResult();
     void showMethod();
@@ -123,24 +144,14 @@ private:
 
     Dialogs& dialogs_;
     ReportDocuments& documents_;
-    QString path_;
+    design::DesignModel model_;
     bool loading_ = false;
 
     QTabWidget* pages_ = nullptr;
     std::vector<NumberInput> numbers_;
+    std::vector<ListInput> lists_;
+    std::vector<FlagInput> flags_;
     QHash<QString, QWidget*> inputs_;   // every input by its field id
-
-    QComboBox* structure_ = nullptr;
-    QComboBox* exposure_ = nullptr;
-    QCheckBox* cold_ = nullptr;
-    QComboBox* cementType_ = nullptr;
-    QComboBox* cementGrade_ = nullptr;
-    QComboBox* flyAshClass_ = nullptr;
-    QComboBox* slagGrade_ = nullptr;
-    QComboBox* stoneType_ = nullptr;
-    QComboBox* maxSize_ = nullptr;
-    QComboBox* sand_ = nullptr;
-    QComboBox* method_ = nullptr;
 
     QLabel* errors_ = nullptr;
     QTableWidget* steps_ = nullptr;
@@ -151,11 +162,16 @@ private:
     QTableWidget* checks_ = nullptr;
     QPushButton* writeReport_ = nullptr;
 
-    std::optional<design::TrialInput> trial_;
-    std::optional<design::SiteInput> site_;
-
-    design::DesignOutcome outcome_;
-    std::optional<design::DesignInput> lastReadable_;
+    // Fits a table's row heights to their text as resizeRowsToContents()
+    // does, refitting only the rows whose text changed while the rows and
+    // the column widths stayed as at the last whole fit.
+    struct RowFit {
+        std::vector<int> widths;
+        int rows = -1;
+        void fit(QTableWidget* table, const std::vector<bool>& changed);
+    };
+    RowFit stepsFit_;
+    RowFit checksFit_;
 };
 
 } // namespace quorvane::ui

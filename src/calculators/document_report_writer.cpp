@@ -51,7 +51,7 @@ void DocumentReportWriter::putText(const std::string& text, bool newLine)
     // it starts a new paragraph.
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList pieces =
-        QString::fromStdString(mix::reportLineText(text, newLine)).split(lineBreak);
+        QString::fromStdString(reportLineText(text, newLine)).split(lineBreak);
 
     cursor_.movePosition(QTextCursor::End);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
@@ -67,9 +67,13 @@ void DocumentReportWriter::putImage(const QImage& image, const QString& name)
     if (image.isNull() || !openTarget())
         return;
     QTextDocument* document = target_->document();
-    QUrl url(name);
-    for (int n = 2; document->resource(QTextDocument::ImageResource, url).isValid(); ++n)
-        url = QUrl(name + QStringLiteral("-%1").arg(n));
+    // Each picture a name of its own. The document is not asked whether a
+    // name is taken: a document window's document answers every picture
+    // name (with a placeholder for one it does not hold).
+    const char* const kCount = "quorvanePicturesAdded";
+    const int n = document->property(kCount).toInt() + 1;
+    document->setProperty(kCount, n);
+    const QUrl url(n == 1 ? name : name + QStringLiteral("-%1").arg(n));
     document->addResource(QTextDocument::ImageResource, url, image);
 
     QTextImageFormat picture;

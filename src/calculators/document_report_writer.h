@@ -8,7 +8,7 @@
 // formatting. A line break (CR LF) is a new paragraph. Everything one writer
 // appends is a single undo step.
 
-#include "mix_design_form.h"
+#include "report_sink.h"
 #include "report_documents.h"
 
 #include <QImage>
@@ -19,7 +19,7 @@
 
 namespace quorvane::ui {
 
-class DocumentReportWriter final : public mix::ReportSink {
+class DocumentReportWriter final : public ReportSink {
 public:
     explicit DocumentReportWriter(ReportDocuments& documents);
     ~DocumentReportWriter() override;

@@ -33,16 +33,22 @@ QLineEdit* addNumberField(QGridLayout* grid, int row, int column, const QString&
     return edit;
 }
 
-void markField(QLineEdit* edit, const QString& message)
+void markField(QWidget* input, const QString& message, const QString& quietTip)
 {
     const bool refused = !message.isEmpty();
-    if (edit->property("refused").toBool() == refused && edit->toolTip() == message)
+    if (input->property("refused").toBool() != refused) {
+        input->setProperty("refused", refused);
+        input->style()->unpolish(input);
+        input->style()->polish(input);
+    }
+    if (input->accessibleDescription() != message)
+        input->setAccessibleDescription(message);
+    // A typed field tells its message when pointed at too.
+    if (!qobject_cast<QLineEdit*>(input))
         return;
-    edit->setProperty("refused", refused);
-    edit->setToolTip(message);
-    edit->setAccessibleDescription(message);
-    edit->style()->unpolish(edit);
-    edit->style()->polish(edit);
+    const QString tip = refused ? message : quietTip;
+    if (input->toolTip() != tip)
+        input->setToolTip(tip);
 }
 
 std::optional<double> readNumberField(QLineEdit* edit, std::string_view fieldId, std::vector<design::FieldError>& errors,
@@ -119,17 +125,20 @@ void clearRows(QTableWidget* table, int fromColumn)
             setCellText(table, r, c, QStringLiteral("—"));
 }
 
-std::optional<design::LaterSteps> shownLaterSteps(const DesignWindow& window)
+LaterPage::LaterPage(DesignWindow& window)
+    : window_(window)
 {
-    if (!window.outcome().result)
-        return std::nullopt;
-    design::DesignResult r = *window.outcome().result;
-    if (!r.input.trial)
-        r.input.trial = design::TrialInput{};
-    if (!r.input.site)
-        r.input.site = design::SiteInput{};
-    return design::laterSteps(r);
 }
+
+void LaterPage::follow()
+{
+    connect(&window_, &DesignWindow::designChanged, this, &LaterPage::refresh);
+    connect(&window_, &DesignWindow::inputSet, this, &LaterPage::load);
+    load();
+    refresh();
+}
+
+const design::LaterSteps* LaterPage::steps() const { return window_.model().laterSteps(); }
 
 QString messagesText(const std::vector<design::FieldError>& errors)
 {

@@ -26,7 +26,7 @@
 
 namespace quorvane::ui {
 
-using mix::Method;
+using mix::CalculationMethod;
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr Size kVolumeOuterTwips{9225, 8010};
 
 } // namespace
 
-QString MixDesignWindow::labelFor(Method method, const std::string& control)
+QString MixDesignWindow::labelFor(CalculationMethod method, const std::string& control)
 {
     static const std::map<std::string, const char*> common = {
         {"Text1", "坍落度mm"},
@@ -79,7 +79,7 @@ QString MixDesignWindow::labelFor(Method method, const std::string& control)
         {"Text11", "石料表观密度kg/m3"},
         {"Text15", "砼含气量α%"},
     };
-    const auto& own = method == Method::Mass ? mass : volume;
+    const auto& own = method == CalculationMethod::Mass ? mass : volume;
     if (auto found = own.find(control); found != own.end())
         return QString::fromUtf8(found->second);
     if (auto found = common.find(control); found != common.end())
@@ -100,9 +100,9 @@ GroupLayout designGroup()
     return {{"Combo1", "Text1", "Combo11", "Combo2"}, {"Combo3", "Combo4", "Combo5", "Combo6"}};
 }
 
-GroupLayout parameterGroup(Method method)
+GroupLayout parameterGroup(CalculationMethod method)
 {
-    if (method == Method::Mass)
+    if (method == CalculationMethod::Mass)
         return {{"Combo7", "Text3", "Combo8", "Text4", "Combo9", "Text5"},
                 {"Text6", "Combo10", "Text7", "Text8", "Text9", "Text10"}};
     return {{"Combo7", "Text3", "Combo8", "Text4", "Combo9", "Text5", "Text2", "Text6", "Text12"},
@@ -120,7 +120,7 @@ const char* radioFor(const std::string& control)
 
 } // namespace
 
-MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
+MixDesignWindow::MixDesignWindow(CalculationMethod method, ReportDocuments& documents,
                                  MessageSink& messages, QWidget* parent)
     : QDialog(parent)
     , form_(method)
@@ -304,7 +304,7 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
     connect(command1_, &QPushButton::clicked, this, &MixDesignWindow::userCalculates);
     connect(command2_, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (method == Method::Mass) {
+    if (method == CalculationMethod::Mass) {
         slump_ = fields_.at("Text1");
         slump_->installEventFilter(this);
         // Characters composed by an input method would bypass the key filter.
@@ -315,7 +315,7 @@ MixDesignWindow::MixDesignWindow(Method method, ReportDocuments& documents,
     form_.load(*messages_);
     showForm();
 
-    const Size outerTwips = method == Method::Mass ? kMassOuterTwips : kVolumeOuterTwips;
+    const Size outerTwips = method == CalculationMethod::Mass ? kMassOuterTwips : kVolumeOuterTwips;
     const QSize designed = clientSizeForOuterTwips(outerTwips.width, outerTwips.height);
     setFixedSize(sizeHint().expandedTo(designed));
     placeWindow();
@@ -345,14 +345,14 @@ QWidget* MixDesignWindow::makeControl(const std::string& name)
     field->setObjectName(QString::fromStdString(name));
     fields_[name] = field;
     // The surplus coefficient of the mass method is a display on the button face.
-    if (form_.method() == Method::Mass && name == "Text8")
+    if (form_.method() == CalculationMethod::Mass && name == "Text8")
         paintOnButtonFace(field);
     return field;
 }
 
 void MixDesignWindow::placeWindow()
 {
-    if (form_.method() != Method::Mass)
+    if (form_.method() != CalculationMethod::Mass)
         return;   // the volume method opens where the system puts new windows
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)

@@ -31,14 +31,14 @@ class MixDesignWindow : public QDialog {
 public:
     // `messages` receives the boxes the form asks for, also those of the load
     // handler, which runs here.
-    MixDesignWindow(mix::Method method, ReportDocuments& documents,
+    MixDesignWindow(mix::CalculationMethod method, ReportDocuments& documents,
                     MessageSink& messages, QWidget* parent = nullptr);
     ~MixDesignWindow() override;
 
     const mix::MixDesignForm& form() const { return form_; }
 
     // The label texts of the window, by control name.
-    static QString labelFor(mix::Method method, const std::string& control);
+    static QString labelFor(mix::CalculationMethod method, const std::string& control);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

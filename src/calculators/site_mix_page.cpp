@@ -29,7 +29,7 @@ constexpr int kLitres = 1;
 } // namespace
 
 SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
-    : window_(window)
+    : LaterPage(window)
     , documents_(documents)
 {
     setObjectName(QStringLiteral("siteMixPage"));
@@ -49,7 +49,7 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
     bags_ = new QCheckBox(QStringLiteral("按整袋水泥（每袋 50 kg）(&K)"), inputs);
     bags_->setObjectName(QStringLiteral("site.whole_bags"));
     grid->addWidget(bags_, 2, 0, 1, 2);
-    auto* roundingLabel = new QLabel(QStringLiteral("整袋取法(&N)"), inputs);
+    auto* roundingLabel = new QLabel(QStringLiteral("整袋取法(&D)"), inputs);
     bagsRounding_ = new QComboBox(inputs);
     bagsRounding_->setObjectName(QStringLiteral("site.bags_rounding"));
     for (design::BagRounding r : {design::BagRounding::Nearest, design::BagRounding::Down})
@@ -136,10 +136,7 @@ SiteMixPage::SiteMixPage(DesignWindow& window, ReportDocuments& documents)
     buttons->addWidget(write);
     layout->addLayout(buttons);
 
-    connect(&window_, &DesignWindow::designChanged, this, &SiteMixPage::refresh);
-    connect(&window_, &DesignWindow::inputSet, this, &SiteMixPage::load);
-    load();
-    refresh();
+    follow();
 }
 
 void SiteMixPage::load()
@@ -223,7 +220,7 @@ std::optional<SiteMixPage::Shown> SiteMixPage::shown(std::vector<design::FieldEr
         return Shown{design::siteMix(m, window_.siteInput().value_or(design::SiteInput{})),
                      QStringLiteral("按输入的配合比换算。"), false};
     }
-    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
+    const design::LaterSteps* later = steps();
     if (!later || !later->site)
         return std::nullopt;
     return Shown{*later->site,

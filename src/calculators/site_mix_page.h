@@ -7,6 +7,8 @@
 
 #include "site_mix.h"
 
+#include "later_page_support.h"
+
 #include <QWidget>
 
 #include <array>
@@ -23,17 +25,17 @@ namespace quorvane::ui {
 class DesignWindow;
 class ReportDocuments;
 
-class SiteMixPage : public QWidget {
+class SiteMixPage : public LaterPage {
     Q_OBJECT
 
 public:
     SiteMixPage(DesignWindow& window, ReportDocuments& documents);
 
 public slots:
-    void refresh();
-    void load();
+    void refresh() override;
+    void load() override;
     // 写入报告: the batching sheet at the end of the document activated last.
-    void writeReport();
+    void writeReport() override;
 
 private:
     void edited();
@@ -48,7 +50,6 @@ private:
     };
     std::optional<Shown> shown(std::vector<design::FieldError>& typedErrors) const;
 
-    DesignWindow& window_;
     ReportDocuments& documents_;
     bool loading_ = false;
     QLineEdit* sand_ = nullptr;

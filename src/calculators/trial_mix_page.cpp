@@ -19,7 +19,7 @@
 namespace quorvane::ui {
 
 TrialMixPage::TrialMixPage(DesignWindow& window, ReportDocuments& documents)
-    : window_(window)
+    : LaterPage(window)
     , documents_(documents)
 {
     setObjectName(QStringLiteral("trialMixPage"));
@@ -68,10 +68,7 @@ TrialMixPage::TrialMixPage(DesignWindow& window, ReportDocuments& documents)
     buttons->addWidget(write);
     layout->addLayout(buttons);
 
-    connect(&window_, &DesignWindow::designChanged, this, &TrialMixPage::refresh);
-    connect(&window_, &DesignWindow::inputSet, this, &TrialMixPage::load);
-    load();
-    refresh();
+    follow();
 }
 
 void TrialMixPage::load()
@@ -103,7 +100,7 @@ void TrialMixPage::edited()
 
 void TrialMixPage::refresh()
 {
-    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
+    const design::LaterSteps* later = steps();
     if (!later || !later->trial || !later->trial->ok()) {
         errors_->setText(later && later->trial ? messagesText(later->trial->errors)
                                                : QStringLiteral("计算配合比尚不能算出，试配单暂无。"));
@@ -137,7 +134,7 @@ void TrialMixPage::refresh()
 
 void TrialMixPage::writeReport()
 {
-    const std::optional<design::LaterSteps> later = shownLaterSteps(window_);
+    const design::LaterSteps* later = steps();
     if (!later || !later->trial || !later->trial->ok())
         return;
     DocumentReportWriter writer(documents_);

@@ -2,6 +2,8 @@
 // The design window's 试配 page: the batch and steps of the trial mixes, and
 // the trial sheet per m³ and per batch, ready to print for the laboratory.
 
+#include "later_page_support.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +15,7 @@ namespace quorvane::ui {
 class DesignWindow;
 class ReportDocuments;
 
-class TrialMixPage : public QWidget {
+class TrialMixPage : public LaterPage {
     Q_OBJECT
 
 public:
@@ -21,16 +23,15 @@ public:
 
 public slots:
     // Shows the trial sheet of the window's design.
-    void refresh();
+    void refresh() override;
     // Shows the trial settings of the window's design in the fields.
-    void load();
+    void load() override;
     // 写入报告: the trial sheet at the end of the document activated last.
-    void writeReport();
+    void writeReport() override;
 
 private:
     void edited();
 
-    DesignWindow& window_;
     ReportDocuments& documents_;
     QLineEdit* batch_ = nullptr;
     QLineEdit* wbStep_ = nullptr;

@@ -2,9 +2,9 @@
 // reads them with CLI11, answers -h/--help and --version, and turns usage
 // errors into exit status 2.
 
-#include "commands.h"
+#include "command_line.h"
 #include "file_reader.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 #include "utf8.h"
 
 #include <algorithm>

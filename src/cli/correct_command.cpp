@@ -2,9 +2,9 @@
 // correction of a mix alone (ρc,c, δ, the 2 % rule, the corrected mix).
 
 #include "adjustment.h"
-#include "design_file.h"
+#include "design_json.h"
 #include "design_report.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 #include "typed_mix.h"
 
 #include <memory>

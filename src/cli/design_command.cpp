@@ -4,9 +4,10 @@
 
 #include "design.h"
 #include "design_file.h"
+#include "design_json.h"
 #include "design_report.h"
 #include "later_steps.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <memory>
 #include <optional>

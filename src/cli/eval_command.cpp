@@ -2,7 +2,7 @@
 
 #include "calc_error.h"
 #include "formula_evaluator.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "calc_error.h"
 #include "file_reader.h"
 #include "strength_acceptance.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 #include "text_codec.h"
 
 #include <memory>

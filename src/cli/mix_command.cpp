@@ -3,7 +3,7 @@
 
 #include "file_reader.h"
 #include "mix_design_form.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <map>
 #include <memory>
@@ -15,30 +15,30 @@ namespace {
 
 using mix::FieldId;
 using mix::ListId;
-using mix::Method;
+using mix::CalculationMethod;
 using mix::MixDesignForm;
 
-const char* const kMixHelp = R"(配合比选项（mass、volume；列表项按原文给出）：
-  --slump 文本          坍落度mm（Text1）
-  --water 文本          用水量kg（Text10；空文本表示按用水量表选取）
-  --grade 项            混凝土设计强度MPa（Combo1）
-  --sigma 文本          有统计值时的砼强度标准差MPa（Combo7、Text3）
-  --cement-grade 项     水泥强度等级MPa（Option1、Combo9）
-  --fce 文本            实测水泥强度MPa（Option2、Text5）
-  --flyash-grade 项     粉煤灰级别（Combo11；也可写 I、II）
-  --flyash 项           粉煤灰掺量%（Combo2）
-  --slag-grade 项       粒化高炉矿渣粉级别（Combo5；也可写 S75、S95、S105）
-  --slag 项             矿渣粉掺量%（Combo6）
-  --fb 文本             有统计值时的胶凝材料强度MPa（Combo8、Text4）
-  --size 项             石料最大粒径mm（Combo4）
-  --sand 项             砂类型（Combo10；也可写 fine、medium、coarse）
-  --stone 项            石料类型（Combo3；也可写 crushed、pebble）
-  --wb 文本             水胶比（Text9）
-  --sand-ratio 文本     砂率 %（Text7）
-  --mass 文本           砼假定质量kg/m3（质量法 Text6）
+const char* const kMixHelp = R"(配合比选项（mass、volume；列表项按窗口中的写法给出）：
+  --slump 文本          坍落度mm
+  --water 文本          用水量kg（空文本表示按用水量表选取）
+  --grade 项            混凝土设计强度MPa
+  --sigma 文本          有统计值时的砼强度标准差MPa
+  --cement-grade 项     水泥强度等级MPa
+  --fce 文本            实测水泥强度MPa
+  --flyash-grade 项     粉煤灰级别（也可写 I、II）
+  --flyash 项           粉煤灰掺量%
+  --slag-grade 项       粒化高炉矿渣粉级别（也可写 S75、S95、S105）
+  --slag 项             矿渣粉掺量%
+  --fb 文本             有统计值时的胶凝材料强度MPa
+  --size 项             石料最大粒径mm
+  --sand 项             砂类型（也可写 fine、medium、coarse）
+  --stone 项            石料类型（也可写 crushed、pebble）
+  --wb 文本             水胶比
+  --sand-ratio 文本     砂率 %
+  --mass 文本           砼假定质量kg/m3（质量法）
   --rho-cement --rho-flyash --rho-slag --rho-sand --rho-stone --rho-water 文本
                         各材料密度kg/m3（体积法）
-  --air 文本            砼含气量α%（体积法 Text15）
+  --air 文本            砼含气量α%（体积法）
   --as-loaded           不做任何填写，显示窗口打开时的状态
   --no-calc             填写后不按“计算配合比”
   --json                以 JSON 输出
@@ -56,7 +56,7 @@ bool isIn(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-struct Recorder : MessageSink, mix::ReportText {
+struct Recorder : MessageSink, ReportText {
     std::vector<std::string> notices;
     std::optional<CalcError> error;
     void information(const std::string& text, const std::string&) override { notices.push_back(text); }
@@ -171,7 +171,7 @@ void fillForm(MixDesignForm& form, Recorder& recorder, const Options& options)
     // Fields that the handlers overwrite or only the calculation reads.
     typeField(form, options, "--wb", Text9);
     typeField(form, options, "--sand-ratio", Text7);
-    if (form.method() == Method::Mass) {
+    if (form.method() == CalculationMethod::Mass) {
         typeField(form, options, "--mass", Text6);
     } else {
         typeField(form, options, "--rho-cement", Text6);
@@ -235,7 +235,7 @@ void printResults(const MixDesignForm& form, const Recorder& recorder, std::ostr
     out << "\n";
 }
 
-int run(Method method, const Options& options, const Io& io)
+int run(CalculationMethod method, const Options& options, const Io& io)
 {
     if (options.asLoaded && !options.values.empty())
         throw UsageError{"--as-loaded 不与填写选项同用"};
@@ -266,9 +266,9 @@ int run(Method method, const Options& options, const Io& io)
     return recorder.error ? ExitCalculationError : ExitOk;
 }
 
-Subcommand mixCommand(Method method)
+Subcommand mixCommand(CalculationMethod method)
 {
-    const bool mass = method == Method::Mass;
+    const bool mass = method == CalculationMethod::Mass;
     Subcommand c;
     c.name = mass ? "mass" : "volume";
     c.usage = "[选项]";
@@ -316,12 +316,12 @@ Subcommand mixCommand(Method method)
 
 Subcommand massCommand()
 {
-    return mixCommand(Method::Mass);
+    return mixCommand(CalculationMethod::Mass);
 }
 
 Subcommand volumeCommand()
 {
-    return mixCommand(Method::Volume);
+    return mixCommand(CalculationMethod::Volume);
 }
 
 } // namespace quorvane::cli

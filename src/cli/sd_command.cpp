@@ -3,7 +3,7 @@
 
 #include "calc_error.h"
 #include "standard_deviation_form.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 #include <memory>
 

@@ -3,10 +3,10 @@
 // masses per batch (optionally in whole bags of cement).
 
 #include "adjustment.h"
-#include "design_file.h"
+#include "design_json.h"
 #include "design_report.h"
 #include "site_mix.h"
-#include "subcommands.h"
+#include "subcommand_list.h"
 #include "typed_mix.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "calc_error.h"
 #include "number_text.h"
-#include "subcommand.h"
+#include "subcommand_support.h"
 
 #include <array>
 #include <cmath>

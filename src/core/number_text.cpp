@@ -2,6 +2,7 @@
 
 #include "calc_error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -474,6 +475,61 @@ double divide(double dividend, double divisor)
     if (divisor == 0)
         throw CalcError(dividend == 0 ? Overflow : DivisionByZero);
     return checked(dividend / divisor);
+}
+
+std::string fixedDigits(double value, int decimals)
+{
+    if (value == 0)
+        value = 0;   // no "-0"
+    std::string text = general(value);
+    if (decimals <= 0 || text.find('E') != std::string::npos)
+        return text;
+    std::size_t point = text.find('.');
+    if (point == std::string::npos) {
+        text += '.';
+        point = text.size() - 1;
+    }
+    const std::size_t have = text.size() - point - 1;
+    if (have < static_cast<std::size_t>(decimals))
+        text.append(static_cast<std::size_t>(decimals) - have, '0');
+    return text;
+}
+
+std::string decimalText(double value, int minDecimals)
+{
+    if (!std::isfinite(value))
+        return "—";
+    return fixedDigits(value, minDecimals);
+}
+
+std::string gradeText(double grade) { return "C" + fixedDigits(grade, 0); }
+
+double roundDown(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 4)
+        return value;
+    if (value < 0)
+        return -roundUp(-value, decimals);
+    const std::string text = general(value);
+    if (text.find('E') != std::string::npos)
+        return value < 1 ? 0 : value;   // below 1E-04 (0 at four places) or a whole number from 1E+15
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return value;
+    const std::string kept = text.substr(0, std::min(text.size(), point + 1 + static_cast<std::size_t>(decimals)));
+    return readStrict(kept.back() == '.' ? kept.substr(0, kept.size() - 1) : kept);
+}
+
+double roundUp(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals < 0 || decimals > 4)
+        return value;
+    if (value < 0)
+        return -roundDown(-value, decimals);
+    const double down = roundDown(value, decimals);
+    if (general(down) == general(value))
+        return down;
+    return roundHalfEven(down + std::pow(10.0, -decimals), decimals);
 }
 
 } // namespace quorvane::numtext

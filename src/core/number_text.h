@@ -38,6 +38,22 @@ bool isNumber(std::string_view text);
 // goes, 0 when there is none ("1.2.3" -> 1.2, "." -> 0, "除数为零" -> 0).
 double readLeading(std::string_view text);
 
+// A value as the reports write it: the general form padded with zeros to at
+// least `decimals` places ("5" -> "5.0" for 1, 33.9905 stays), an exponent
+// form as it is, never "-0". Overflow for inf and NaN.
+std::string fixedDigits(double value, int decimals);
+// The same for results that may be missing: "—" for inf and NaN.
+std::string decimalText(double value, int minDecimals);
+// A strength grade: "C30".
+std::string gradeText(double grade);
+
+// Rounding in one direction to `decimals` places (0 to 4), on the value's
+// 15-significant-digit decimal form, so 0.58999999999999997 (the double
+// nearest 0.59) rounds down to 0.59, not 0.58. Values outside that range of
+// places, inf and NaN come back as they are.
+double roundDown(double value, int decimals);
+double roundUp(double value, int decimals);
+
 // Checked arithmetic for the calculations: Overflow for results out of range;
 // DivisionByZero for x / 0, Overflow for 0 / 0.
 double checked(double value);

@@ -281,12 +281,12 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
         out.errors.push_back({"trial.results", "按强度直线求得的胶水比不大于零，试配结果不能用于调整水胶比，请重新试配。"});
         return out;
     }
-    adj.bw = roundUp(bwExact, 3);
+    adj.bw = numtext::roundUp(bwExact, 3);
     adj.steps.push_back({"bw", "配制强度对应的胶水比（向上取至 0.001）", "B/W*",
                          "B/W* = (fcu,0 − a) / b = (" + num(adj.fcu0, 1) + " − " + signedNum(adj.line.a, 2) + ") / "
                              + num(adj.line.b, 2),
                          adj.bw, num(adj.bw, 3), clause("第 6.2.1 条")});
-    adj.wbLine = roundDown(1 / adj.bw, 2);
+    adj.wbLine = numtext::roundDown(1 / adj.bw, 2);
     if (!(adj.wbLine > 0)) {
         out.errors.push_back({"trial.results", "按强度直线求得的水胶比小于 0.01，试配结果不能用于调整水胶比，请重新试配。"});
         return out;

@@ -1,8 +1,12 @@
+// The calculation of the JGJ 55-2011 mix design: the steps from the target
+// strength to the masses and the mix ratio. The checks of the result are in
+// design_checks.cpp, the parts the later steps share in design_parts.cpp.
+
 #include "design.h"
 
+#include "design_internal.h"
 #include "design_parts.h"
 
-#include "calc_error.h"
 #include "jgj55_tables.h"
 #include "number_text.h"
 #include "standard_tables.h"
@@ -14,50 +18,10 @@
 
 namespace quorvane::design {
 
+using namespace detail;
 namespace classic = quorvane::mix::tables;
 
 namespace {
-
-// A design that cannot be made from valid input (no aggregate room left, ...).
-struct Refusal {
-    FieldError error;
-};
-
-double round(double value, int decimals)
-{
-    return numtext::roundHalfEven(value, decimals);
-}
-
-std::string num(double value, int decimals = 0) { return fixedText(value, decimals); }
-
-std::string fixedDigits(double value, int decimals)
-{
-    if (value == 0)
-        value = 0;   // no "-0"
-    std::string text = numtext::general(value);
-    if (decimals <= 0 || text.find('E') != std::string::npos)
-        return text;
-    std::size_t point = text.find('.');
-    if (point == std::string::npos) {
-        text += '.';
-        point = text.size() - 1;
-    }
-    const std::size_t have = text.size() - point - 1;
-    if (have < static_cast<std::size_t>(decimals))
-        text.append(static_cast<std::size_t>(decimals) - have, '0');
-    return text;
-}
-
-std::string gradeText(double grade) { return "C" + num(grade); }
-
-std::string clause(std::string_view text) { return "JGJ 55-2011 " + std::string(text); }
-
-double divide(double dividend, double divisor, std::string_view field, std::string_view message)
-{
-    if (!(divisor > 0) || !std::isfinite(dividend) || !std::isfinite(divisor))
-        throw Refusal{{std::string(field), std::string(message)}};
-    return dividend / divisor;
-}
 
 // Where x falls on an ascending axis: between entries lo and hi at fraction t,
 // clamped to the first and the last entry.
@@ -105,7 +69,7 @@ double at(const AxisPoint& p, Value value)
 std::string axisText(const AxisPoint& p, std::span<const double> axis, double x, std::string_view unit,
                      std::string_view what, int decimals = 0)
 {
-    const auto num = [decimals](double v) { return design::num(v, decimals); };
+    const auto num = [decimals](double v) { return detail::num(v, decimals); };
     const std::string u(unit);
     if (p.belowFirst)
         return std::string(what) + " " + num(x) + u + " 小于表中 " + num(axis.front()) + u + "，按 "
@@ -137,7 +101,6 @@ public:
         sandRatio();
         aggregates();
         totals();
-        checks();
         return std::move(r_);
     }
 
@@ -159,14 +122,7 @@ private:
                             std::move(valueText), std::move(clauseText)});
     }
 
-    void check(std::string id, std::string clauseText, std::string text, std::string limit, std::string value,
-               CheckState state)
-    {
-        r_.checks.push_back({std::move(id), std::move(clauseText), std::move(text), std::move(limit),
-                             std::move(value), state});
-    }
-
-    // ---- Rules 1 and 2: sigma and the target strength ----
+    // ---- σ and the target strength fcu,0: JGJ 55-2011 4.0.2 and 4.0.1 ----
     void sigmaAndTarget()
     {
         const std::string grade = num(in_.grade);
@@ -194,11 +150,11 @@ private:
                 ++row;
             r_.sigma = numtext::readStrict(classic::kSigmaByStrength[row].sigma);
             const auto& rows = classic::kSigmaByStrength;
-            std::string range = row == 0 ? "≤ " + gradeText(rows[0].to)
-                                         : gradeText(rows[row - 1].to) + " 以上至 " + gradeText(rows[row].to);
+            std::string range = row == 0 ? "≤ " + numtext::gradeText(rows[0].to)
+                                         : numtext::gradeText(rows[row - 1].to) + " 以上至 " + numtext::gradeText(rows[row].to);
             if (in_.grade > rows[row].to)
-                range = gradeText(rows[row].to) + " 以上、C60 以下，按 " + range + " 一行";
-            step("sigma", "标准差", "σ", "无统计资料，" + gradeText(in_.grade) + " 查表 4.0.2（" + range + "）",
+                range = numtext::gradeText(rows[row].to) + " 以上、C60 以下，按 " + range + " 一行";
+            step("sigma", "标准差", "σ", "无统计资料，" + numtext::gradeText(in_.grade) + " 查表 4.0.2（" + range + "）",
                  r_.sigma, num(r_.sigma, 1) + " MPa", clause("第 4.0.2 条"));
         }
         r_.fcu0 = round(in_.grade + tables::kSigmaCoefficient * r_.sigma, 1);
@@ -207,7 +163,7 @@ private:
              num(r_.fcu0, 1) + " MPa", clause("第 4.0.1 条"));
     }
 
-    // ---- Rule 3: cement strength, influence coefficients, binder strength ----
+    // ---- Cement strength fce, influence coefficients γf and γs, binder strength fb: 5.1.4 and 5.1.3 ----
     void cementStrength()
     {
         if (in_.cement.fce) {
@@ -304,7 +260,7 @@ private:
              num(r_.fb, 1) + " MPa", clause("第 5.1.3 条"));
     }
 
-    // ---- Rule 4 ----
+    // ---- Water-binder ratio from αa and αb: 5.1.1 and 5.1.2 ----
     void waterBinderRatio()
     {
         const auto& alpha = classic::kAlphaByStone[static_cast<std::size_t>(stone())];
@@ -327,7 +283,7 @@ private:
              r_.wbCalculated, num(r_.wbCalculated, 2), clause("第 5.1.1 条"));
     }
 
-    // ---- Rule 5 ----
+    // ---- The class's maximum W/B: 3.0.3 with GB 50010-2010 Table 3.5.3 ----
     void durability()
     {
         const std::string clauseText = clause("第 3.0.3 条；GB 50010-2010 表 3.5.3");
@@ -351,7 +307,7 @@ private:
         step("wb", name, "W/B", formula, r_.wb, num(r_.wb, 2), clauseText);
     }
 
-    // ---- Rule 6 ----
+    // ---- Water, with the water reducer: 5.2.1 and 5.2.2 ----
     void water()
     {
         if (in_.overrides.water) {
@@ -395,7 +351,7 @@ private:
         }
     }
 
-    // ---- Rule 7 ----
+    // ---- Binder, raised to the minimum of Table 3.0.4: 5.3.1 and 3.0.4 ----
     void binder()
     {
         const double mw = r_.masses.water;
@@ -424,7 +380,7 @@ private:
              r_.wbEffective, num(r_.wbEffective, 2), clause("第 3.0.4 条"));
     }
 
-    // ---- Rule 8 ----
+    // ---- Mineral admixtures, cement and admixture: 5.3.2, 5.3.3 and 5.2.3 ----
     void minerals()
     {
         BinderParts parts = splitBinder(in_, r_.binder, r_.masses.water);
@@ -435,7 +391,7 @@ private:
             r_.steps.push_back(std::move(s));
     }
 
-    // ---- Rule 9 ----
+    // ---- Sand ratio: 5.4.2 ----
     void sandRatio()
     {
         if (in_.overrides.sandRatio) {
@@ -480,7 +436,7 @@ private:
         }
     }
 
-    // ---- Rule 10 ----
+    // ---- Aggregates by the mass or the volume method: 5.5.1 and 5.5.2 ----
     void aggregates()
     {
         AggregateParts parts = proportionAggregates(in_, r_.masses, r_.sandRatio);
@@ -494,7 +450,7 @@ private:
             r_.steps.push_back(std::move(s));
     }
 
-    // ---- Rule 11 ----
+    // ---- Calculated density ρc,c (6.2.2) and the mix ratio ----
     void totals()
     {
         const Masses& m = r_.masses;
@@ -513,190 +469,9 @@ private:
         step("ratio", "配合比（水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水）", symbol, symbol + " = " + masses, 1, ratio,
              clause("第 5 章"));
     }
-
-    // ---- Rule 12 ----
-    void checks()
-    {
-        durabilityChecks();
-        minimumBinderCheck();
-        admixtureChecks();
-        waterTableCheck();
-        influenceCheck();
-        if (highStrength())
-            highStrengthChecks();
-        chlorideAndAlkali();
-    }
-
-    static CheckState passIf(bool ok) { return ok ? CheckState::Pass : CheckState::Fail; }
-
-    void durabilityChecks()
-    {
-        const std::string clauseText = "GB 50010-2010 表 3.5.3";
-        if (!exposure_) {
-            check("max_wb", clauseText, "最大水胶比：未选环境类别，未检查", "—", num(r_.wb, 2), CheckState::Note);
-            check("min_grade", clauseText, "最低强度等级：未选环境类别，未检查", "—", gradeText(in_.grade),
-                  CheckState::Note);
-            return;
-        }
-        const std::string cls = std::string(exposure_->name) + "类环境"
-                                + (in_.coldAirEntrained ? "（严寒、寒冷地区使用引气剂）" : "");
-        check("max_wb", clauseText + "；JGJ 55-2011 第 3.0.3 条", "最大水胶比，" + cls, "≤ " + num(maxWb_, 2),
-              num(r_.wb, 2), passIf(r_.wb <= maxWb_));
-        double minGrade = in_.coldAirEntrained ? exposure_->minGradeColdAirEntrained : exposure_->minGrade;
-        std::string text = "最低强度等级，" + cls;
-        if (in_.structure == Structure::Prestressed) {
-            minGrade += tables::kPrestressedGradeRaise;
-            text += "，预应力构件提高两个等级";
-        }
-        check("min_grade", clauseText, text, "≥ " + gradeText(minGrade), gradeText(in_.grade),
-              passIf(in_.grade >= minGrade));
-    }
-
-    void minimumBinderCheck()
-    {
-        const std::string clauseText = clause("表 3.0.4");
-        if (in_.grade <= tables::kMinimumBinderFromAbove) {
-            check("min_binder", clauseText, "最小胶凝材料用量：C15 及以下不作规定", "—", num(r_.binder) + " kg/m³",
-                  CheckState::Note);
-            return;
-        }
-        std::string text = "最小胶凝材料用量，" + std::string(displayName(in_.structure)) + "，最大水胶比 "
-                           + minimumBinderRow_;
-        if (r_.binderRaised)
-            text += "；计算值 " + num(r_.binderCalculated) + " kg 不足，已取最小用量，实际水胶比 "
-                    + num(r_.wbEffective, 2);
-        check("min_binder", clauseText, text, "≥ " + num(r_.minimumBinder) + " kg/m³", num(r_.binder) + " kg/m³",
-              r_.binderRaised ? CheckState::Note : passIf(r_.binder >= r_.minimumBinder));
-    }
-
-    void admixtureChecks()
-    {
-        const double fly = in_.flyAsh.percent, slag = in_.slag.percent, total = fly + slag;
-        const struct {
-            const char* id;
-            const char* text;
-            double value;
-        } items[3] = {{"fly_ash_max", "粉煤灰最大掺量", fly},
-                      {"slag_max", "粒化高炉矿渣粉最大掺量", slag},
-                      {"composite_max", "复合掺用时矿物掺合料总掺量", total}};
-        if (in_.structure == Structure::Plain) {
-            for (const auto& item : items)
-                check(item.id, clause("第 3.0.5 条"), std::string(item.text) + "：素混凝土不作规定", "—",
-                      num(item.value) + " %", CheckState::Note);
-            return;
-        }
-        const bool prestressed = in_.structure == Structure::Prestressed;
-        const bool low = r_.wbEffective <= tables::kAdmixtureWbSplit;
-        const int cement = static_cast<int>(in_.cement.type);
-        const std::string where = std::string(displayName(in_.structure)) + "，"
-                                  + std::string(fileName(in_.cement.type)) + "，W/B "
-                                  + (low ? "≤ " : "> ") + num(tables::kAdmixtureWbSplit, 2);
-        const std::string clauseText = clause(prestressed ? "表 3.0.5-2" : "表 3.0.5-1");
-        for (int a = 0; a < 3; ++a) {
-            const double limit = tables::kMaxAdmixture[a][low ? 0 : 1][prestressed ? 1 : 0][cement];
-            check(items[a].id, clauseText, std::string(items[a].text) + "，" + where, "≤ " + num(limit) + " %",
-                  num(items[a].value) + " %", passIf(items[a].value <= limit));
-        }
-    }
-
-    void waterTableCheck()
-    {
-        const std::string range = num(tables::kWaterTableWbMin, 2) + "～" + num(tables::kWaterTableWbMax, 2);
-        if (in_.overrides.water) {
-            check("water_table_range", clause("第 5.2.1 条"), "用水量为输入值，未查用水量表", range, num(r_.wb, 2),
-                  CheckState::Note);
-            return;
-        }
-        const bool inside = r_.wb >= tables::kWaterTableWbMin && r_.wb <= tables::kWaterTableWbMax;
-        check("water_table_range", clause("第 5.2.1 条"),
-              inside ? "用水量表适用的水胶比范围" : "水胶比超出用水量表的范围，用水量应通过试验确定", range,
-              num(r_.wb, 2), inside ? CheckState::Pass : CheckState::Note);
-    }
-
-    void influenceCheck()
-    {
-        const bool flyBeyond = in_.flyAsh.percent > tables::kFlyAshInfluenceMax && !in_.overrides.gammaF;
-        const bool slagBeyond = in_.slag.percent > tables::kSlagInfluenceMax && !in_.overrides.gammaS;
-        const bool beyond = !in_.overrides.fb && (flyBeyond || slagBeyond);
-        check("influence_by_test", clause("第 5.1.3 条"),
-              beyond ? "掺量超出表 5.1.3，影响系数应经试验确定" : "粉煤灰、矿渣粉影响系数按表 5.1.3 或输入值",
-              "粉煤灰 ≤ " + num(tables::kFlyAshInfluenceMax) + " %，矿渣粉 ≤ " + num(tables::kSlagInfluenceMax) + " %",
-              "粉煤灰 " + num(in_.flyAsh.percent) + " %，矿渣粉 " + num(in_.slag.percent) + " %", passIf(!beyond));
-    }
-
-    void highStrengthChecks()
-    {
-        std::size_t row = 0;
-        while (row + 1 < tables::kHighStrength.size() && in_.grade >= tables::kHighStrength[row + 1].gradeFrom)
-            ++row;
-        const auto& hs = tables::kHighStrength[row];
-        const auto within = [](double v, double lo, double hi) {
-            return v >= lo && v <= hi ? CheckState::Pass : CheckState::Note;
-        };
-        const std::string clauseText = clause("第 7.3.2 条、表 7.3.2");
-        check("hs_wb", clauseText, "高强混凝土水胶比（" + gradeText(in_.grade) + "），超出时应经试配确定",
-              num(hs.wbMin, 2) + "～" + num(hs.wbMax, 2), num(r_.wbEffective, 2),
-              within(r_.wbEffective, hs.wbMin, hs.wbMax));
-        check("hs_binder", clauseText, "高强混凝土胶凝材料用量", num(hs.binderMin) + "～" + num(hs.binderMax) + " kg/m³",
-              num(r_.binder) + " kg/m³", within(r_.binder, hs.binderMin, hs.binderMax));
-        check("hs_sand_ratio", clauseText, "高强混凝土砂率",
-              num(tables::kHighStrengthSandRatioMin) + "～" + num(tables::kHighStrengthSandRatioMax) + " %",
-              num(r_.sandRatio) + " %",
-              within(r_.sandRatio, tables::kHighStrengthSandRatioMin, tables::kHighStrengthSandRatioMax));
-        check("hs_cement", clauseText, "高强混凝土水泥用量", "≤ " + num(tables::kHighStrengthMaxCement) + " kg/m³",
-              num(r_.masses.cement) + " kg/m³", within(r_.masses.cement, 0, tables::kHighStrengthMaxCement));
-    }
-
-    void chlorideAndAlkali()
-    {
-        const auto s = static_cast<std::size_t>(structure());
-        const std::string value = "按原材料检验";
-        if (in_.structure == Structure::Prestressed) {
-            check("chloride", clause("表 3.0.6；GB 50010-2010 表 3.5.3"), "拌合物水溶性氯离子最大含量（材料要求），预应力混凝土",
-                  "≤ " + num(tables::kPrestressedMaxChloride, 2) + " %", value, CheckState::Note);
-        } else if (exposure_ && in_.structure == Structure::Reinforced) {
-            check("chloride", "GB 50010-2010 表 3.5.3",
-                  "最大氯离子含量（材料要求，占胶凝材料质量），" + std::string(exposure_->name) + "类环境",
-                  "≤ " + num(exposure_->maxChloridePercent, 2) + " %", value, CheckState::Note);
-        } else {
-            std::string limit;
-            for (const auto& row : tables::kChlorideByEnvironment) {
-                if (!limit.empty())
-                    limit += "；";
-                limit += std::string(row.environment) + " ≤ " + num(row.percent[s], 2) + " %";
-            }
-            check("chloride", clause("表 3.0.6"),
-                  "拌合物水溶性氯离子最大含量（材料要求，占水泥质量），" + std::string(displayName(in_.structure)), limit,
-                  value, CheckState::Note);
-        }
-        if (exposure_ && exposure_->maxAlkali > 0)
-            check("alkali", "GB 50010-2010 表 3.5.3",
-                  "最大碱含量（材料要求），" + std::string(exposure_->name) + "类环境",
-                  "≤ " + num(exposure_->maxAlkali, 1) + " kg/m³", value, CheckState::Note);
-    }
 };
 
 } // namespace
-
-std::string_view stateFileName(CheckState state)
-{
-    switch (state) {
-    case CheckState::Pass: return "pass";
-    case CheckState::Fail: return "fail";
-    case CheckState::Note: return "note";
-    }
-    return "note";
-}
-
-std::string_view stateDisplayName(CheckState state)
-{
-    switch (state) {
-    case CheckState::Pass: return "满足";
-    case CheckState::Fail: return "不满足";
-    case CheckState::Note: return "提示";
-    }
-    return "提示";
-}
 
 bool DesignResult::anyFailed() const
 {
@@ -726,214 +501,15 @@ DesignOutcome design(const DesignInput& input)
     if (!out.errors.empty())
         return out;
     try {
-        out.result = Designer(input).run();
+        DesignResult result = Designer(input).run();
+        result.checks = designChecks(result);
+        out.result = std::move(result);
     } catch (const Refusal& refusal) {
         out.errors.push_back(refusal.error);
     } catch (const std::exception&) {
         out.errors.push_back({"", "计算出错：输入的数值无法得出配合比，请检查各项输入。"});
     }
     return out;
-}
-
-// ---- Parts shared with the trial and adjusted mixes ----
-
-std::string fixedText(double value, int decimals) { return fixedDigits(value, decimals); }
-
-std::string signedText(double value, int decimals)
-{
-    std::string text = fixedDigits(value, decimals);
-    if (!text.empty() && text[0] == '-')
-        text.replace(0, 1, "−");
-    return text;
-}
-
-namespace {
-
-// Steps of a part, collected outside a Designer.
-struct StepList {
-    std::vector<Step> steps;
-    void add(std::string id, std::string name, std::string symbol, std::string formula, double value,
-             std::string valueText, std::string clauseText)
-    {
-        steps.push_back({std::move(id), std::move(name), std::move(symbol), std::move(formula), value,
-                         std::move(valueText), std::move(clauseText)});
-    }
-};
-
-} // namespace
-
-BinderParts splitBinder(const DesignInput& in, double binder, double water)
-{
-    BinderParts out;
-    StepList list;
-    Masses& m = out.masses;
-    m.water = water;
-    const std::string mb = num(binder);
-    if (in.flyAsh.percent > 0) {
-        m.flyAsh = round(binder * in.flyAsh.percent / 100, 0);
-        list.add("fly_ash", "粉煤灰用量", "mf0", "mf0 = mb0·βf = " + mb + " × " + num(in.flyAsh.percent) + " %",
-                 m.flyAsh, num(m.flyAsh) + " kg", clause("第 5.3.2 条"));
-    }
-    if (in.slag.percent > 0) {
-        m.slag = round(binder * in.slag.percent / 100, 0);
-        list.add("slag", "矿渣粉用量", "mk0", "mk0 = mb0·βk = " + mb + " × " + num(in.slag.percent) + " %", m.slag,
-                 num(m.slag) + " kg", clause("第 5.3.2 条"));
-    }
-    m.cement = binder - m.flyAsh - m.slag;
-    if (!(m.cement > 0)) {
-        out.error = FieldError{"slag.percent", "掺合料占满了胶凝材料，水泥用量不大于零，请减少粉煤灰或矿渣粉掺量。"};
-        return out;
-    }
-    list.add("cement", "水泥用量", "mc0", "mc0 = mb0 − mf0 − mk0 = " + mb + " − " + num(m.flyAsh) + " − " + num(m.slag),
-             m.cement, num(m.cement) + " kg", clause("第 5.3.3 条"));
-    if (in.admixture.dosage > 0) {
-        m.admixture = round(binder * in.admixture.dosage / 100, 2);
-        list.add("admixture", "外加剂用量", "ma0", "ma0 = mb0·βa = " + mb + " × " + num(in.admixture.dosage) + " %",
-                 m.admixture, num(m.admixture, 2) + " kg", clause("第 5.2.3 条"));
-    }
-    out.steps = std::move(list.steps);
-    return out;
-}
-
-AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, double sandRatio)
-{
-    AggregateParts out;
-    StepList list;
-    try {
-        const double bs = sandRatio / 100;
-        const std::string bsText = num(sandRatio) + " %";
-        if (in.method == Method::Mass) {
-            const double total = round(in.assumedDensity - m.cement - m.flyAsh - m.slag - m.water, 0);
-            if (!(total > 0))
-                throw Refusal{{"assumed_density", "假定表观密度 " + num(in.assumedDensity)
-                                                      + " kg/m³ 不足以容纳胶凝材料和水，骨料用量不大于零。"}};
-            out.total = total;
-            list.add("aggregate", "粗、细骨料总用量", "ms0 + mg0",
-                     "ms0 + mg0 = mcp − mc0 − mf0 − mk0 − mw0 = " + num(in.assumedDensity) + " − " + num(m.cement)
-                         + " − " + num(m.flyAsh) + " − " + num(m.slag) + " − " + num(m.water),
-                     total, num(total) + " kg", clause("第 5.5.1 条"));
-            out.sand = round(total * bs, 0);
-            out.stone = total - out.sand;
-            list.add("sand", "细骨料用量", "ms0", "ms0 = (ms0 + mg0)·βs = " + num(total) + " × " + bsText, out.sand,
-                     num(out.sand) + " kg", clause("第 5.5.1 条"));
-            list.add("stone", "粗骨料用量", "mg0", "mg0 = (ms0 + mg0) − ms0 = " + num(total) + " − " + num(out.sand),
-                     out.stone, num(out.stone) + " kg", clause("第 5.5.1 条"));
-            out.steps = std::move(list.steps);
-            return out;
-        }
-        const Densities& d = in.densities;
-        const char* densityError = "各材料密度应大于零。";
-        const double volume = round(1 - divide(m.cement, d.cement, "densities.cement", densityError)
-                                        - divide(m.flyAsh, d.flyAsh, "densities.fly_ash", densityError)
-                                        - divide(m.slag, d.slag, "densities.slag", densityError)
-                                        - divide(m.water, d.water, "densities.water", densityError) - 0.01 * in.air,
-                                    4);
-        if (!(volume > 0))
-            throw Refusal{{"aggregates", "骨料体积 V = " + signedText(volume) + " m³ 不大于零：水泥、掺合料、水和空气已占满 1 m³，"
-                                                                       "请检查用水量、密度和含气量。"}};
-        out.volume = volume;
-        list.add("aggregate_volume", "粗、细骨料体积", "V",
-                 "V = 1 − mc0/ρc − mf0/ρf − mk0/ρk − mw0/ρw − 0.01α = 1 − " + num(m.cement) + "/" + num(d.cement)
-                     + " − " + num(m.flyAsh) + "/" + num(d.flyAsh) + " − " + num(m.slag) + "/" + num(d.slag) + " − "
-                     + num(m.water) + "/" + num(d.water) + " − 0.01 × " + num(in.air),
-                 volume, num(volume, 4) + " m³", clause("第 5.5.2 条"));
-        const double perKg = divide(bs, d.sand, "densities.sand", densityError)
-                             + divide(1 - bs, d.stone, "densities.stone", densityError);
-        const double mass = round(divide(volume, perKg, "densities.sand", densityError), 0);
-        if (!(mass > 0))
-            throw Refusal{{"aggregates", "骨料体积 V = " + num(volume, 4) + " m³ 只容得下不到 1 kg 骨料：水泥、掺合料、水和空气"
-                                                                           "几乎占满 1 m³，请检查用水量、密度和含气量。"}};
-        out.total = mass;
-        list.add("aggregate", "粗、细骨料总用量", "ms0 + mg0",
-                 "ms0 + mg0 = V / (βs/ρs + (1 − βs)/ρg) = " + num(volume, 4) + " / (" + num(bs) + "/" + num(d.sand)
-                     + " + " + num(round(1 - bs, 2)) + "/" + num(d.stone) + ")",
-                 mass, num(mass) + " kg", clause("第 5.5.2 条"));
-        out.sand = round(bs * mass, 0);
-        out.stone = round((1 - bs) * mass, 0);
-        list.add("sand", "细骨料用量", "ms0", "ms0 = βs·(ms0 + mg0) = " + bsText + " × " + num(mass), out.sand,
-                 num(out.sand) + " kg", clause("第 5.5.2 条"));
-        list.add("stone", "粗骨料用量", "mg0", "mg0 = (1 − βs)·(ms0 + mg0) = (1 − " + bsText + ") × " + num(mass),
-                 out.stone, num(out.stone) + " kg", clause("第 5.5.2 条"));
-        out.steps = std::move(list.steps);
-    } catch (const Refusal& refusal) {
-        out = AggregateParts{};
-        out.error = refusal.error;
-    } catch (const std::exception&) {
-        out = AggregateParts{};
-        out.error = FieldError{"aggregates", "骨料用量无法算出，请检查各项输入。"};
-    }
-    return out;
-}
-
-std::optional<MinimumBinder> minimumBinderFor(const DesignInput& in, double wb)
-{
-    if (in.grade <= tables::kMinimumBinderFromAbove)
-        return std::nullopt;
-    const double governing = classMaximumWb(in).value_or(wb);
-    std::size_t row = 0;
-    while (row + 1 < tables::kMinimumBinder.size() && governing > tables::kMinimumBinder[row].maxWb)
-        ++row;
-    const double rowWb = tables::kMinimumBinder[row].maxWb;
-    return MinimumBinder{tables::kMinimumBinder[row].binder[static_cast<std::size_t>(in.structure)],
-                         row == 0 ? "≤ " + num(rowWb, 2) : num(rowWb, 2)};
-}
-
-std::optional<double> classMaximumWb(const DesignInput& in)
-{
-    if (in.exposure == Exposure::None)
-        return std::nullopt;
-    const auto i = static_cast<std::size_t>(in.exposure) - 1;
-    if (i >= tables::kExposureLimits.size())
-        return std::nullopt;
-    const tables::ExposureLimits& limits = tables::kExposureLimits[i];
-    return in.coldAirEntrained ? limits.maxWbColdAirEntrained : limits.maxWb;
-}
-
-double roundDown(double value, int decimals)
-{
-    if (!std::isfinite(value) || decimals < 0 || decimals > 4)
-        return value;
-    if (value < 0)
-        return -roundUp(-value, decimals);
-    const std::string text = numtext::general(value);
-    if (text.find('E') != std::string::npos)
-        return value < 1 ? 0 : value;   // below 1E-04 (0 at four places) or a whole number from 1E+15
-    const std::size_t point = text.find('.');
-    if (point == std::string::npos)
-        return value;
-    const std::string kept = text.substr(0, std::min(text.size(), point + 1 + static_cast<std::size_t>(decimals)));
-    return numtext::readStrict(kept.back() == '.' ? kept.substr(0, kept.size() - 1) : kept);
-}
-
-double roundUp(double value, int decimals)
-{
-    if (!std::isfinite(value) || decimals < 0 || decimals > 4)
-        return value;
-    if (value < 0)
-        return -roundDown(-value, decimals);
-    const double down = roundDown(value, decimals);
-    if (numtext::general(down) == numtext::general(value))
-        return down;
-    return round(down + std::pow(10.0, -decimals), decimals);
-}
-
-std::array<double, 6> mixRatio(const Masses& m)
-{
-    const double parts[6] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
-    std::array<double, 6> ratio{};
-    if (!(m.cement > 0))
-        return ratio;
-    for (std::size_t i = 0; i < 6; ++i)
-        ratio[i] = round(parts[i] / m.cement, 2);
-    return ratio;
-}
-
-std::string mixRatioText(const std::array<double, 6>& ratio)
-{
-    std::string text;
-    for (std::size_t i = 0; i < ratio.size(); ++i)
-        text += (i ? " : " : "") + (i ? num(ratio[i], 2) : std::string("1"));
-    return text;
 }
 
 } // namespace quorvane::design

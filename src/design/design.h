@@ -47,6 +47,9 @@ struct Check {
 struct Masses {
     double cement = 0, flyAsh = 0, slag = 0, sand = 0, stone = 0, water = 0;
     double admixture = 0;    // to 0.01 kg; not part of the density
+
+    // Every mass alike to the last bit (each is rounded on its decimal form).
+    bool operator==(const Masses&) const = default;
 };
 
 struct DesignResult {

@@ -1,15 +1,18 @@
 #include "design_file.h"
 
+#include "design_fields.h"
 #include "file_reader.h"
 #include "number_text.h"
 #include "specimen_size.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvane::design {
 
@@ -26,18 +29,15 @@ Ordered number(double value)
     return value;
 }
 
-Ordered optionalNumber(const std::optional<double>& value);
-
 } // namespace
 
 Ordered jsonNumber(double value) { return number(value); }
-
-namespace {
-
-Ordered optionalNumber(const std::optional<double>& value)
+Ordered optionalJsonNumber(const std::optional<double>& value)
 {
     return value ? number(*value) : Ordered(nullptr);
 }
+
+namespace {
 
 // A key or a value from the file, shortened so a 10 MB string is not echoed whole.
 std::string keyText(std::string_view key) { return "“" + files::shortenedForMessage(key) + "”"; }
@@ -151,10 +151,13 @@ private:
 };
 
 // The reader of one design object; the first fault ends it with a message.
+// The reader of one design object; the first fault ends it with a message.
 struct Refused {
     std::string message;
 };
 
+// Reads a design object by the field table: each key of an object is a
+// field, a group of fields (an object of its own) or an optional part.
 class Reader {
 public:
     explicit Reader(DesignInput& in) : in_(in) {}
@@ -178,162 +181,120 @@ public:
                  + std::to_string(kDesignVersion) + "。");
         if (v < 1)
             fail("设计文件的版本号 " + std::to_string(v) + " 无效。");
-
-        object(j, "", {
-            {"format", [](const Json&) {}},
-            {"version", [](const Json&) {}},
-            {"grade", [&](const Json& x) { in_.grade = num(x, "grade"); }},
-            {"slump", [&](const Json& x) { in_.slump = num(x, "slump"); }},
-            {"structure", [&](const Json& x) { in_.structure = choice(x, "structure", structureFromFileName,
-                                                                      "plain、reinforced 或 prestressed"); }},
-            {"exposure", [&](const Json& x) {
-                 in_.exposure = x.is_null() ? Exposure::None
-                                            : choice(x, "exposure", exposureFromFileName, "一、二a、二b、三a、三b 或 null");
-             }},
-            {"cold_air_entrained", [&](const Json& x) {
-                 if (!x.is_boolean())
-                     fail(typeMessage("cold_air_entrained", "true 或 false"));
-                 in_.coldAirEntrained = x.get<bool>();
-             }},
-            {"sigma", [&](const Json& x) { in_.sigma = optionalNum(x, "sigma"); }},
-            {"cement", [&](const Json& x) {
-                 object(x, "cement", {
-                     {"type", [&](const Json& y) { in_.cement.type = choice(y, "cement.type", cementTypeFromFileName,
-                                                                            "P·O 或 P·Ⅰ/P·Ⅱ"); }},
-                     {"grade", [&](const Json& y) { in_.cement.grade = num(y, "cement.grade"); }},
-                     {"fce", [&](const Json& y) { in_.cement.fce = optionalNum(y, "cement.fce"); }},
-                 });
-             }},
-            {"fly_ash", [&](const Json& x) {
-                 object(x, "fly_ash", {
-                     {"class", [&](const Json& y) { in_.flyAsh.cls = choice(y, "fly_ash.class", flyAshClassFromFileName,
-                                                                            "Ⅰ 或 Ⅱ"); }},
-                     {"percent", [&](const Json& y) { in_.flyAsh.percent = num(y, "fly_ash.percent"); }},
-                 });
-             }},
-            {"slag", [&](const Json& x) {
-                 object(x, "slag", {
-                     {"grade", [&](const Json& y) { in_.slag.grade = choice(y, "slag.grade", slagGradeFromFileName,
-                                                                            "S75、S95 或 S105"); }},
-                     {"percent", [&](const Json& y) { in_.slag.percent = num(y, "slag.percent"); }},
-                 });
-             }},
-            {"stone", [&](const Json& x) {
-                 object(x, "stone", {
-                     {"type", [&](const Json& y) { in_.stone.type = choice(y, "stone.type", stoneTypeFromFileName,
-                                                                           "碎石 或 卵石"); }},
-                     {"max_size", [&](const Json& y) { in_.stone.maxSize = num(y, "stone.max_size"); }},
-                 });
-             }},
-            {"sand", [&](const Json& x) { in_.sand = choice(x, "sand", sandTypeFromFileName, "细砂、中砂 或 粗砂"); }},
-            {"admixture", [&](const Json& x) {
-                 object(x, "admixture", {
-                     {"water_reduction", [&](const Json& y) { in_.admixture.waterReduction = num(y, "admixture.water_reduction"); }},
-                     {"dosage", [&](const Json& y) { in_.admixture.dosage = num(y, "admixture.dosage"); }},
-                 });
-             }},
-            {"method", [&](const Json& x) { in_.method = choice(x, "method", methodFromFileName, "mass 或 volume"); }},
-            {"assumed_density", [&](const Json& x) { in_.assumedDensity = num(x, "assumed_density"); }},
-            {"densities", [&](const Json& x) {
-                 object(x, "densities", {
-                     {"cement", [&](const Json& y) { in_.densities.cement = num(y, "densities.cement"); }},
-                     {"fly_ash", [&](const Json& y) { in_.densities.flyAsh = num(y, "densities.fly_ash"); }},
-                     {"slag", [&](const Json& y) { in_.densities.slag = num(y, "densities.slag"); }},
-                     {"sand", [&](const Json& y) { in_.densities.sand = num(y, "densities.sand"); }},
-                     {"stone", [&](const Json& y) { in_.densities.stone = num(y, "densities.stone"); }},
-                     {"water", [&](const Json& y) { in_.densities.water = num(y, "densities.water"); }},
-                 });
-             }},
-            {"air", [&](const Json& x) { in_.air = num(x, "air"); }},
-            {"overrides", [&](const Json& x) {
-                 object(x, "overrides", {
-                     {"fb", [&](const Json& y) { in_.overrides.fb = optionalNum(y, "overrides.fb"); }},
-                     {"wb", [&](const Json& y) { in_.overrides.wb = optionalNum(y, "overrides.wb"); }},
-                     {"water", [&](const Json& y) { in_.overrides.water = optionalNum(y, "overrides.water"); }},
-                     {"sand_ratio", [&](const Json& y) { in_.overrides.sandRatio = optionalNum(y, "overrides.sand_ratio"); }},
-                     {"gamma_f", [&](const Json& y) { in_.overrides.gammaF = optionalNum(y, "overrides.gamma_f"); }},
-                     {"gamma_s", [&](const Json& y) { in_.overrides.gammaS = optionalNum(y, "overrides.gamma_s"); }},
-                 });
-             }},
-            {"trial", [&](const Json& x) { trial(x); }},
-            {"site", [&](const Json& x) { site(x); }},
-        });
+        object(j, "");
     }
 
 private:
-    using Handler = std::function<void(const Json&)>;
-
-    void trial(const Json& x)
+    // The keys of an object at `path` ("" for the top, "cement", "trial"), in the file's order.
+    void object(const Json& j, const std::string& path)
     {
-        if (x.is_null()) {
-            in_.trial.reset();
-            return;
+        if (!j.is_object())
+            fail(typeMessage(path, "对象 {…}"));
+        for (const auto& [key, value] : j.items()) {
+            const std::string full = path.empty() ? key : path + "." + key;
+            if (path.empty() && (key == "format" || key == "version"))
+                continue;   // checked by top()
+            // A key is one name: "cement.type" is no key of the top object.
+            const bool plainName = key.find_first_of(".[") == std::string::npos;
+            if (const DesignField* f = plainName ? designField(full) : nullptr;
+                f && f->kind != FieldKind::MixNumber && f->kind != FieldKind::MixTriple)
+                field(*f, value, full);
+            else if (plainName && holdsFields(full))
+                object(value, full);
+            else
+                fail("设计文件中有不认识的键 " + keyText(full) + "。");
         }
-        TrialInput t;
-        object(x, "trial", {
-            {"batch_litres", [&](const Json& y) { t.batchLitres = optionalNum(y, "trial.batch_litres"); }},
-            {"wb_step", [&](const Json& y) { t.wbStep = optionalNum(y, "trial.wb_step"); }},
-            {"sand_ratio_step", [&](const Json& y) { t.sandRatioStep = num(y, "trial.sand_ratio_step"); }},
-            {"results", [&](const Json& y) {
-                 if (!y.is_array() || y.size() != t.results.size())
-                     fail(typeMessage("trial.results", "三个对象的数组（按水胶比从小到大）"));
-                 for (std::size_t i = 0; i < t.results.size(); ++i) {
-                     TrialResultInput& r = t.results[i];
-                     const std::string path = "trial.results[" + std::to_string(i) + "]";
-                     object(y[i], path, {
-                         {"slump", [&](const Json& z) { r.slump = optionalNum(z, path + ".slump"); }},
-                         {"density", [&](const Json& z) { r.density = optionalNum(z, path + ".density"); }},
-                         {"strength", [&](const Json& z) { r.strength = optionalNum(z, path + ".strength"); }},
-                         {"cubes", [&](const Json& z) {
-                              if (z.is_null()) {
-                                  r.cubes.reset();
-                                  return;
-                              }
-                              if (!z.is_array() || z.size() != 3)
-                                  fail(typeMessage(path + ".cubes", "三个数字的数组或 null"));
-                              std::array<double, 3> cubes{};
-                              for (std::size_t k = 0; k < 3; ++k)
-                                  cubes[k] = num(z[k], path + ".cubes");
-                              r.cubes = cubes;
-                          }},
-                     });
-                 }
-             }},
-            {"adjusted_density", [&](const Json& y) { t.adjustedDensity = optionalNum(y, "trial.adjusted_density"); }},
-            {"specimen_mm", [&](const Json& y) {
-                 const double mm = num(y, "trial.specimen_mm");
-                 if (!statistics::isKnownSpecimenSize(static_cast<int>(mm)) || static_cast<int>(mm) != mm)
-                     fail("设计文件中 " + keyText("trial.specimen_mm") + " 的值 " + numberText(mm)
-                          + " 不可用，应为 100、150 或 200（mm）。");
-                 t.specimenMm = static_cast<int>(mm);
-             }},
-            {"size_factor", [&](const Json& y) { t.sizeFactor = optionalNum(y, "trial.size_factor"); }},
-        });
-        in_.trial = t;
     }
 
-    void site(const Json& x)
+    // Whether `path` is the object of some fields ("cement" of "cement.type").
+    static bool holdsFields(const std::string& path)
     {
-        if (x.is_null()) {
-            in_.site.reset();
-            return;
+        const std::string prefix = path + ".";
+        for (const DesignField& f : designFields())
+            if (f.key.starts_with(prefix) && f.kind != FieldKind::MixNumber && f.kind != FieldKind::MixTriple)
+                return true;
+        return false;
+    }
+
+    void field(const DesignField& f, const Json& x, const std::string& key)
+    {
+        switch (f.kind) {
+        case FieldKind::Number:
+            f.setNumber(in_, num(x, key));
+            break;
+        case FieldKind::OptionalNumber:
+            f.setNumber(in_, optionalNum(x, key));
+            break;
+        case FieldKind::Listed: {
+            const double value = num(x, key);
+            // A whole-number field keeps only its allowed values; the others
+            // are checked by validate(), so a window can show them marked.
+            if (f.integer && !f.allows(value))
+                fail("设计文件中 " + keyText(key) + " 的值 " + numberText(value) + " 不可用，应为 " + f.valuesText()
+                     + (f.unit.empty() ? std::string() : "（" + std::string(f.unit) + "）") + "。");
+            f.setNumber(in_, value);
+            break;
         }
-        SiteInput s;
-        object(x, "site", {
-            {"sand_moisture", [&](const Json& y) { s.sandMoisture = num(y, "site.sand_moisture"); }},
-            {"stone_moisture", [&](const Json& y) { s.stoneMoisture = num(y, "site.stone_moisture"); }},
-            {"admixture_solids", [&](const Json& y) { s.admixtureSolids = optionalNum(y, "site.admixture_solids"); }},
-            {"batch_m3", [&](const Json& y) { s.batchM3 = num(y, "site.batch_m3"); }},
-            {"whole_bags", [&](const Json& y) {
-                 if (!y.is_boolean())
-                     fail(typeMessage("site.whole_bags", "true 或 false"));
-                 s.wholeBags = y.get<bool>();
-             }},
-            {"bags_rounding", [&](const Json& y) {
-                 s.bagsRounding = choice(y, "site.bags_rounding", bagRoundingFromFileName, "nearest 或 down");
-             }},
-        });
-        in_.site = s;
+        case FieldKind::Flag:
+            if (!x.is_boolean())
+                fail(typeMessage(key, "true 或 false"));
+            f.setFlag(in_, x.get<bool>());
+            break;
+        case FieldKind::Choice:
+            f.choose(in_, choice(x, key, *f.choice));
+            break;
+        case FieldKind::Group:
+            if (x.is_null()) {
+                f.setFlag(in_, false);
+                return;
+            }
+            if (!x.is_object())
+                fail(typeMessage(key, "对象 {…}"));
+            f.setFlag(in_, true);
+            object(x, key);
+            break;
+        case FieldKind::MixRecords:
+            records(x, key);
+            break;
+        case FieldKind::MixNumber:
+        case FieldKind::MixTriple:
+            break;
+        }
+    }
+
+    // trial.results: one object per trial mix, in the order of their W/B.
+    void records(const Json& y, const std::string& key)
+    {
+        std::array<TrialResultInput, 3>& results = in_.trial->results;
+        if (!y.is_array() || y.size() != results.size())
+            fail(typeMessage(key, "三个对象的数组（按水胶比从小到大）"));
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            TrialResultInput& r = results[i];
+            const std::string path = key + "[" + std::to_string(i) + "]";
+            if (!y[i].is_object())
+                fail(typeMessage(path, "对象 {…}"));
+            for (const auto& [name, z] : y[i].items()) {
+                const DesignField* f = nullptr;
+                for (const DesignField* m : trialMixFields())
+                    if (m->fileName() == name)
+                        f = m;
+                const std::string full = path + "." + name;
+                if (!f)
+                    fail("设计文件中有不认识的键 " + keyText(full) + "。");
+                if (f->kind == FieldKind::MixNumber) {
+                    f->setMixNumber(r, optionalNum(z, full));
+                } else if (z.is_null()) {
+                    f->setMixTriple(r, std::nullopt);
+                } else {
+                    if (!z.is_array() || z.size() != 3)
+                        fail(typeMessage(full, "三个数字的数组或 null"));
+                    std::array<double, 3> values{};
+                    for (std::size_t k = 0; k < 3; ++k)
+                        values[k] = num(z[k], full);
+                    f->setMixTriple(r, values);
+                }
+            }
+        }
     }
 
     [[noreturn]] static void fail(std::string message) { throw Refused{std::move(message)}; }
@@ -341,22 +302,6 @@ private:
     static std::string typeMessage(std::string_view key, std::string_view expected)
     {
         return "设计文件中 " + keyText(key) + " 的类型不对，应为" + std::string(expected) + "。";
-    }
-
-    void object(const Json& j, const std::string& path, const std::vector<std::pair<std::string_view, Handler>>& keys)
-    {
-        if (!j.is_object())
-            fail(typeMessage(path, "对象 {…}"));
-        for (const auto& [key, value] : j.items()) {
-            const std::string full = path.empty() ? key : std::string(path) + "." + key;
-            const Handler* handler = nullptr;
-            for (const auto& entry : keys)
-                if (entry.first == key)
-                    handler = &entry.second;
-            if (!handler)
-                fail("设计文件中有不认识的键 " + keyText(full) + "。");
-            (*handler)(value);
-        }
     }
 
     static double num(const Json& x, std::string_view key)
@@ -375,20 +320,39 @@ private:
         return x.get<double>();
     }
 
-    template <typename Enum>
-    static Enum choice(const Json& x, std::string_view key, std::optional<Enum> (*fromName)(std::string_view),
-                       std::string_view allowed)
+    // A choice by its name; the value named "" is written as null.
+    static int choice(const Json& x, std::string_view key, const ChoiceNames& names)
     {
+        for (std::size_t i = 0; i < names.file.size(); ++i)
+            if (names.file[i].empty() && x.is_null())
+                return static_cast<int>(i);
         if (!x.is_string())
-            fail(typeMessage(key, "文字（" + std::string(allowed) + "）"));
+            fail(typeMessage(key, "文字（" + std::string(names.allowed) + "）"));
         const auto& text = x.get_ref<const std::string&>();
-        if (const auto value = fromName(text))
-            return *value;
-        fail("设计文件中 " + keyText(key) + " 的值 " + keyText(text) + " 不可用，应为 " + std::string(allowed) + "。");
+        for (std::size_t i = 0; i < names.file.size(); ++i)
+            if (!names.file[i].empty() && names.file[i] == text)
+                return static_cast<int>(i);
+        fail("设计文件中 " + keyText(key) + " 的值 " + keyText(text) + " 不可用，应为 " + std::string(names.allowed) + "。");
     }
 
     DesignInput& in_;
 };
+
+// The place of a key path in the object being written, made on first use:
+// "cement.grade" is j["cement"]["grade"].
+Ordered& placeOf(Ordered& j, std::string_view key)
+{
+    Ordered* at = &j;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = key.find('.', start);
+        const std::string part(key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        at = &(*at)[part];
+        if (dot == std::string_view::npos)
+            return *at;
+        start = dot + 1;
+    }
+}
 
 } // namespace
 
@@ -450,62 +414,50 @@ Ordered designToJson(const DesignInput& in)
     Ordered j;
     j["format"] = kDesignFormat;
     j["version"] = kDesignVersion;
-    j["grade"] = number(in.grade);
-    j["slump"] = number(in.slump);
-    j["structure"] = fileName(in.structure);
-    j["exposure"] = in.exposure == Exposure::None ? Ordered(nullptr) : Ordered(fileName(in.exposure));
-    j["cold_air_entrained"] = in.coldAirEntrained;
-    j["sigma"] = optionalNumber(in.sigma);
-    j["cement"] = {{"type", fileName(in.cement.type)},
-                   {"grade", number(in.cement.grade)},
-                   {"fce", optionalNumber(in.cement.fce)}};
-    j["fly_ash"] = {{"class", fileName(in.flyAsh.cls)}, {"percent", number(in.flyAsh.percent)}};
-    j["slag"] = {{"grade", fileName(in.slag.grade)}, {"percent", number(in.slag.percent)}};
-    j["stone"] = {{"type", fileName(in.stone.type)}, {"max_size", number(in.stone.maxSize)}};
-    j["sand"] = fileName(in.sand);
-    j["admixture"] = {{"water_reduction", number(in.admixture.waterReduction)},
-                      {"dosage", number(in.admixture.dosage)}};
-    j["method"] = fileName(in.method);
-    j["assumed_density"] = number(in.assumedDensity);
-    const Densities& d = in.densities;
-    j["densities"] = {{"cement", number(d.cement)}, {"fly_ash", number(d.flyAsh)}, {"slag", number(d.slag)},
-                      {"sand", number(d.sand)},     {"stone", number(d.stone)},    {"water", number(d.water)}};
-    j["air"] = number(in.air);
-    const Overrides& o = in.overrides;
-    j["overrides"] = {{"fb", optionalNumber(o.fb)},
-                      {"wb", optionalNumber(o.wb)},
-                      {"water", optionalNumber(o.water)},
-                      {"sand_ratio", optionalNumber(o.sandRatio)},
-                      {"gamma_f", optionalNumber(o.gammaF)},
-                      {"gamma_s", optionalNumber(o.gammaS)}};
-    if (in.trial) {
-        const TrialInput& t = *in.trial;
-        Ordered results = Ordered::array();
-        for (const TrialResultInput& r : t.results) {
-            Ordered cubes = nullptr;
-            if (r.cubes)
-                cubes = {number((*r.cubes)[0]), number((*r.cubes)[1]), number((*r.cubes)[2])};
-            results.push_back({{"slump", optionalNumber(r.slump)},
-                               {"density", optionalNumber(r.density)},
-                               {"strength", optionalNumber(r.strength)},
-                               {"cubes", cubes}});
+    for (const DesignField& f : designFields()) {
+        if (!isPresent(f, in))
+            continue;   // in an optional part the input does not have
+        switch (f.kind) {
+        case FieldKind::Number:
+        case FieldKind::OptionalNumber:
+        case FieldKind::Listed:
+            placeOf(j, f.key) = optionalJsonNumber(f.number(in));
+            break;
+        case FieldKind::Flag:
+            placeOf(j, f.key) = f.flag(in);
+            break;
+        case FieldKind::Choice: {
+            const std::string_view name = f.choice->file[static_cast<std::size_t>(f.chosen(in))];
+            placeOf(j, f.key) = name.empty() ? Ordered(nullptr) : Ordered(name);
+            break;
         }
-        j["trial"] = {{"batch_litres", optionalNumber(t.batchLitres)},
-                      {"wb_step", optionalNumber(t.wbStep)},
-                      {"sand_ratio_step", number(t.sandRatioStep)},
-                      {"results", results},
-                      {"adjusted_density", optionalNumber(t.adjustedDensity)},
-                      {"specimen_mm", t.specimenMm},
-                      {"size_factor", optionalNumber(t.sizeFactor)}};
-    }
-    if (in.site) {
-        const SiteInput& s = *in.site;
-        j["site"] = {{"sand_moisture", number(s.sandMoisture)},
-                     {"stone_moisture", number(s.stoneMoisture)},
-                     {"admixture_solids", optionalNumber(s.admixtureSolids)},
-                     {"batch_m3", number(s.batchM3)},
-                     {"whole_bags", s.wholeBags},
-                     {"bags_rounding", fileName(s.bagsRounding)}};
+        case FieldKind::Group:
+            if (f.flag(in))
+                placeOf(j, f.key) = Ordered::object();
+            break;
+        case FieldKind::MixRecords: {
+            Ordered records = Ordered::array();
+            for (const TrialResultInput& r : in.trial->results) {
+                Ordered record = Ordered::object();
+                for (const DesignField* m : trialMixFields()) {
+                    const std::string name(m->fileName());
+                    if (m->kind == FieldKind::MixNumber) {
+                        record[name] = optionalJsonNumber(m->mixNumber(r));
+                    } else if (const auto triple = m->mixTriple(r)) {
+                        record[name] = {number((*triple)[0]), number((*triple)[1]), number((*triple)[2])};
+                    } else {
+                        record[name] = nullptr;
+                    }
+                }
+                records.push_back(std::move(record));
+            }
+            placeOf(j, f.key) = std::move(records);
+            break;
+        }
+        case FieldKind::MixNumber:
+        case FieldKind::MixTriple:
+            break;
+        }
     }
     return j;
 }
@@ -515,267 +467,67 @@ std::string writeDesignJson(const DesignInput& input)
     return designToJson(input).dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
 }
 
-std::optional<std::string> writeDesignFile(const std::filesystem::path& path, const DesignInput& input)
-{
-    const std::string text = writeDesignJson(input);
-    std::filesystem::path temporary = path;
-    temporary += ".saving";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (file)
-            file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return "无法写入设计文件：" + path.string() + "。";
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return "无法写入设计文件：" + path.string() + "。";
-    }
-    return std::nullopt;
-}
-
-Ordered checksToJson(const std::vector<Check>& list)
-{
-    Ordered checks = Ordered::array();
-    for (const Check& c : list)
-        checks.push_back({{"id", c.id},
-                          {"clause", c.clause},
-                          {"text", c.text},
-                          {"limit", c.limit},
-                          {"value", c.value},
-                          {"state", stateFileName(c.state)}});
-    return checks;
-}
-
-Ordered resultToJson(const DesignResult& r)
-{
-    Ordered j;
-    j["input"] = designToJson(r.input);
-    Ordered steps = Ordered::array();
-    for (const Step& s : r.steps)
-        steps.push_back({{"symbol", s.symbol}, {"formula", s.formula}, {"value", s.valueText}, {"clause", s.clause}});
-    j["steps"] = std::move(steps);
-    const Masses& m = r.masses;
-    Ordered result;
-    result["fcu0"] = number(r.fcu0);
-    result["fce"] = number(r.fce);
-    result["gamma_f"] = number(r.gammaF);
-    result["gamma_s"] = number(r.gammaS);
-    result["fb"] = number(r.fb);
-    result["wb_calculated"] = number(r.wbCalculated);
-    result["wb"] = number(r.wb);
-    result["water"] = number(m.water);
-    result["binder"] = number(r.binder);
-    result["wb_effective"] = number(r.wbEffective);
-    result["cement"] = number(m.cement);
-    result["fly_ash"] = number(m.flyAsh);
-    result["slag"] = number(m.slag);
-    result["admixture"] = number(m.admixture);
-    result["sand_ratio"] = number(r.sandRatio);
-    result["sand"] = number(m.sand);
-    result["stone"] = number(m.stone);
-    result["density"] = number(r.density);
-    Ordered ratio = Ordered::array();
-    for (double v : r.ratio)
-        ratio.push_back(number(v));
-    result["ratio"] = std::move(ratio);
-    j["result"] = std::move(result);
-    j["checks"] = checksToJson(r.checks);
-    return j;
-}
-
-std::string resultJsonText(const DesignResult& result)
-{
-    return resultToJson(result).dump(2, ' ', false, Ordered::error_handler_t::replace) + "\n";
-}
-
-Ordered errorsToJson(const std::vector<FieldError>& errors)
-{
-    Ordered list = Ordered::array();
-    for (const FieldError& e : errors)
-        list.push_back({{"field", e.field}, {"message", e.message}});
-    Ordered j;
-    j["errors"] = std::move(list);
-    return j;
-}
-
-Ordered massesToJson(const Masses& m)
-{
-    Ordered j;
-    j["cement"] = number(m.cement);
-    j["fly_ash"] = number(m.flyAsh);
-    j["slag"] = number(m.slag);
-    j["sand"] = number(m.sand);
-    j["stone"] = number(m.stone);
-    j["water"] = number(m.water);
-    j["admixture"] = number(m.admixture);
-    return j;
-}
-
 namespace {
 
-Ordered numbers(const std::array<double, 6>& values)
+// Writes all of `fd`, retrying after a signal; false on an error (errno set).
+bool writeAll(int fd, std::string_view bytes)
 {
-    Ordered list = Ordered::array();
-    for (double v : values)
-        list.push_back(number(v));
-    return list;
-}
-
-Ordered texts(const std::vector<std::string>& lines)
-{
-    Ordered list = Ordered::array();
-    for (const std::string& line : lines)
-        list.push_back(line);
-    return list;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 } // namespace
 
-Ordered trialToJson(const TrialSheet& sheet)
+std::optional<std::string> saveDesignFile(const std::filesystem::path& path, const DesignInput& input)
 {
-    Ordered j;
-    j["batch_litres"] = number(sheet.batchLitres);
-    j["wb_step"] = number(sheet.wbStep);
-    j["sand_ratio_step"] = number(sheet.sandRatioStep);
-    Ordered mixes = Ordered::array();
-    for (const TrialMix& m : sheet.mixes) {
-        Ordered mix;
-        mix["wb"] = number(m.wb);
-        mix["sand_ratio"] = number(m.sandRatio);
-        mix["binder"] = number(m.binder);
-        mix["per_m3"] = massesToJson(m.perM3);
-        mix["per_batch"] = massesToJson(m.perBatch);
-        mixes.push_back(std::move(mix));
+    const std::string text = writeDesignJson(input);
+    // A link is followed, so the file it names gets the design and the link stays.
+    std::filesystem::path target = path;
+    std::error_code ignored;
+    if (std::filesystem::is_symlink(path, ignored))
+        if (std::filesystem::path resolved = std::filesystem::canonical(path, ignored); !ignored)
+            target = resolved;
+    std::filesystem::path temporary = target;
+    temporary += ".saving";
+
+    // The temporary file is made new (never written through an old link or
+    // file of that name); one left by a crash is removed first.
+    struct stat old {};
+    if (::lstat(temporary.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
+        ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return files::systemReason(errno);
+    // A saved file keeps the permissions the old one had.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return files::systemReason(error);
     }
-    j["mixes"] = std::move(mixes);
-    j["notes"] = texts(sheet.notes);
-    return j;
+    return std::nullopt;
 }
 
-Ordered correctionToJson(const DensityCorrection& c)
+std::optional<std::string> writeDesignFile(const std::filesystem::path& path, const DesignInput& input)
 {
-    Ordered j;
-    j["mix"] = massesToJson(c.mix);
-    j["density_calculated"] = number(c.calculated);
-    j["density_measured"] = optionalNumber(c.measured);
-    j["density_estimated"] = c.estimated;
-    j["delta"] = c.measured ? number(c.delta) : Ordered(nullptr);
-    j["corrected"] = c.corrected;
-    j["lab"] = massesToJson(c.lab);
-    j["ratio"] = numbers(c.ratio);
-    j["checks"] = checksToJson(c.checks);
-    return j;
-}
-
-Ordered adjustmentToJson(const Adjustment& a)
-{
-    Ordered j;
-    Ordered points = Ordered::array();
-    for (const TrialPoint& p : a.points) {
-        Ordered point;
-        point["wb"] = number(p.wb);
-        point["bw"] = number(p.bw);
-        point["strength"] = optionalNumber(p.strength);
-        point["strength_measured"] = optionalNumber(p.measuredStrength);
-        Ordered measured = nullptr, converted = nullptr;
-        if (p.measuredCubes) {
-            measured = Ordered::array();
-            converted = Ordered::array();
-            for (double cube : *p.measuredCubes) {
-                measured.push_back(number(cube));
-                converted.push_back(number(statistics::convertedStrength(cube, a.sizeFactor)));
-            }
-        }
-        point["cubes"] = std::move(measured);
-        point["cubes_converted"] = std::move(converted);
-        point["cube_rule"] = p.cubes ? Ordered(statistics::cubeRuleId(p.cubes->rule)) : Ordered(nullptr);
-        point["slump"] = optionalNumber(p.slump);
-        point["density"] = optionalNumber(p.density);
-        points.push_back(std::move(point));
-    }
-    j["specimen_mm"] = a.specimenMm;
-    j["size_factor"] = number(a.sizeFactor);
-    j["size_factor_typed"] = a.sizeFactorTyped;
-    j["points"] = std::move(points);
-    j["a"] = number(a.line.a);
-    j["b"] = number(a.line.b);
-    j["r2"] = number(a.line.r2);
-    j["fcu0"] = number(a.fcu0);
-    j["bw"] = number(a.bw);
-    j["wb_line"] = number(a.wbLine);
-    j["wb"] = number(a.wb);
-    j["class_max_wb"] = optionalNumber(a.classMaximum);
-    j["class_governs"] = a.classGoverns;
-    j["extrapolated"] = a.extrapolated;
-    j["binder"] = number(a.binder);
-    j["wb_effective"] = number(a.wbEffective);
-    j["sand_ratio"] = number(a.sandRatio);
-    j["adjusted"] = massesToJson(a.adjusted);
-    const DensityCorrection& c = a.density;
-    j["density_calculated"] = number(c.calculated);
-    j["density_measured"] = optionalNumber(c.measured);
-    j["density_estimated"] = c.estimated;
-    j["delta"] = c.measured ? number(c.delta) : Ordered(nullptr);
-    j["corrected"] = c.corrected;
-    j["lab"] = massesToJson(c.lab);
-    j["ratio"] = numbers(c.ratio);
-    j["checks"] = checksToJson(c.checks);
-    j["notes"] = texts(a.notes);
-    return j;
-}
-
-Ordered siteToJson(const SiteOutcome& site, std::string_view source)
-{
-    Ordered j;
-    j["source"] = source;
-    j["lab"] = massesToJson(site.lab);
-    j["sand_moisture"] = number(site.input.sandMoisture);
-    j["stone_moisture"] = number(site.input.stoneMoisture);
-    j["admixture_solids"] = optionalNumber(site.input.admixtureSolids);
-    j["batch_m3"] = number(site.input.batchM3);
-    if (site.mix) {
-        j["admixture_water"] = number(site.mix->admixtureWater);
-        j["per_m3"] = massesToJson(site.mix->perM3);
-        j["per_batch"] = massesToJson(site.mix->perBatch);
-        if (site.mix->bags)
-            j["bags"] = {{"count", site.mix->bags->bags},
-                         {"rounding", fileName(site.mix->bags->rounding)},
-                         {"factor", number(site.mix->bags->factor)},
-                         {"batch_m3", number(site.mix->bags->batchM3)},
-                         {"per_batch", massesToJson(site.mix->bags->perBatch)}};
-        else
-            j["bags"] = nullptr;
-    } else {
-        j["admixture_water"] = nullptr;
-        j["per_m3"] = nullptr;
-        j["per_batch"] = nullptr;
-        j["bags"] = nullptr;
-    }
-    j["checks"] = checksToJson(site.checks);
-    return j;
-}
-
-void addLaterSteps(Ordered& result, const LaterSteps& later)
-{
-    if (later.trial)
-        result["trial"] = later.trial->ok() ? trialToJson(*later.trial->sheet) : errorsToJson(later.trial->errors);
-    if (later.adjustment)
-        result["adjustment"] = later.adjustment->ok() ? adjustmentToJson(*later.adjustment->adjustment)
-                                                      : errorsToJson(later.adjustment->errors);
-    if (later.site) {
-        if (!later.site->errors.empty())
-            result["site"] = errorsToJson(later.site->errors);
-        else
-            result["site"] = siteToJson(*later.site, later.siteFromLaboratory ? "laboratory" : "calculated");
-    }
+    if (const std::optional<std::string> reason = saveDesignFile(path, input))
+        return "无法写入设计文件：" + path.string() + "（" + *reason + "）。";
+    return std::nullopt;
 }
 
 } // namespace quorvane::design

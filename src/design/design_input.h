@@ -9,7 +9,9 @@
 //
 // A window reads a typed text with readField("slump", text): the number, or
 // the error to show beside that field. Field ids are the key paths of the
-// design file ("grade", "cement.fce", "overrides.wb", ...).
+// design file ("grade", "cement.fce", "overrides.wb", ...). Each field is
+// described once, in the field table (design_fields.h): ranges, labels,
+// names and checks here all come from it.
 
 #include <array>
 #include <optional>
@@ -199,7 +201,8 @@ struct FieldError {
     bool operator==(const FieldError&) const = default;
 };
 
-// A numeric field: its id, label, unit and allowed range (inclusive).
+// A numeric field: its id, label, unit and allowed range (inclusive); the
+// numeric rows of the field table, in its order.
 struct NumberField {
     std::string_view id;
     std::string_view label;   // 设计强度等级 fcu,k

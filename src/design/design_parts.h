@@ -10,6 +10,7 @@
 //   if (a.error) show(*a.error); else { b.masses.sand = a.sand; b.masses.stone = a.stone; }
 
 #include "design.h"
+#include "number_text.h"
 
 #include <array>
 #include <optional>
@@ -57,15 +58,9 @@ std::array<double, 6> mixRatio(const Masses& masses);
 // "1 : 0.25 : 0.25 : 2.36 : 4.20 : 0.60"
 std::string mixRatioText(const std::array<double, 6>& ratio);
 
-// Rounding in one direction to `decimals` places (0 to 4), on the value's
-// 15-significant-digit decimal form, so 0.58999999999999997 (the double
-// nearest 0.59) rounds down to 0.59, not 0.58.
-double roundDown(double value, int decimals);
-double roundUp(double value, int decimals);
-
 // A rounded value as the reports write it: its own digits padded with zeros
 // to `decimals` places ("5" -> "5.0" for 1); never "-0".
-std::string fixedText(double value, int decimals = 0);
+inline std::string fixedText(double value, int decimals = 0) { return numtext::fixedDigits(value, decimals); }
 // The same with a typographic minus for a negative value, as formulas write
 // it: "−12.99" (U+2212), never "-12.99".
 std::string signedText(double value, int decimals = 0);

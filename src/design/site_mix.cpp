@@ -87,7 +87,7 @@ SiteOutcome siteMix(const Masses& lab, const SiteInput& in)
         const double cement = mix.perBatch.cement;
         const bool down = in.bagsRounding == BagRounding::Down;
         const double exact = cement / kCementBagKg;
-        const double bags = down ? roundDown(exact, 0) : std::max(1.0, round(exact, 0));
+        const double bags = down ? numtext::roundDown(exact, 0) : std::max(1.0, round(exact, 0));
         const bool possible = bags >= 1 && cement > 0;
         if (down)
             out.checks.push_back({"whole_bags", "按整袋水泥（每袋 " + num(kCementBagKg) + " kg）",

@@ -1,5 +1,7 @@
 #include "document_formats.h"
 
+#include "contained_document.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -14,7 +16,6 @@
 #include <QTextEdit>
 #include <QTextImageFormat>
 
-#include <memory>
 
 namespace quorvane {
 
@@ -40,16 +41,21 @@ void forEachPicture(QTextDocument& document, Visit visit)
 }
 
 // A copy of the document whose pictures are held in the text itself, as
-// PNG data URLs, so that an HTML file carries them.
-std::unique_ptr<QTextDocument> withPicturesInline(const QTextDocument& document)
+// PNG data URLs, so that an HTML file carries them. A picture already held
+// so stays as it was; a reference to something outside the document stays a
+// reference (its placeholder is not written in its place). The copy is a
+// child of `guard`, which answers for it whatever it would load.
+QTextDocument* withPicturesInline(const QTextDocument& document, ContainedDocument& guard)
 {
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    QTextDocument* copy = document.clone(&guard);
     forEachPicture(*copy, [&](QTextCursor& cursor, QTextImageFormat format) {
+        if (format.name().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            return;
         const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
         QImage image = resource.value<QImage>();
         if (image.isNull())
             image = resource.value<QPixmap>().toImage();
-        if (image.isNull())
+        if (image.isNull() || ContainedDocument::isPlaceholder(image))
             return;
         QByteArray png;
         QBuffer buffer(&png);
@@ -80,9 +86,10 @@ QByteArray formattedDocument(const QTextDocument& document, DocumentFormat forma
     if (!buffer.open(QIODevice::WriteOnly))
         return {};
     const bool html = format == DocumentFormat::Html;
-    const std::unique_ptr<QTextDocument> inlined = html ? withPicturesInline(document) : nullptr;
+    ContainedDocument guard;
+    QTextDocument* inlined = html ? withPicturesInline(document, guard) : nullptr;
     QTextDocumentWriter writer(&buffer, html ? "html" : "odf");
-    if (!writer.write(html ? inlined.get() : &document))
+    if (!writer.write(html ? inlined : &document))
         return {};
     buffer.close();
     return bytes;
@@ -94,22 +101,6 @@ QString decodeHtml(const QByteArray& bytes)
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
     return decoder.decode(bytes);
-}
-
-void loadInlinePictures(QTextDocument& document)
-{
-    forEachPicture(document, [&](QTextCursor&, const QTextImageFormat& format) {
-        const QString name = format.name();
-        if (!name.startsWith(QLatin1String("data:image/")))
-            return;
-        const qsizetype comma = name.indexOf(QLatin1Char(','));
-        if (comma < 0 || !name.left(comma).endsWith(QLatin1String(";base64")))
-            return;
-        QImage image;
-        if (image.loadFromData(QByteArray::fromBase64(name.mid(comma + 1).toLatin1())))
-            document.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    });
-    document.markContentsDirty(0, document.characterCount());
 }
 
 QByteArray documentPdf(QTextEdit& text, const QPageLayout& layout, const QString& title)

@@ -21,15 +21,14 @@ enum class DocumentFormat {
 DocumentFormat formatOfFile(const QString& path);
 
 // The document's bytes in a formatted format (not PlainText); empty when the
-// writer failed.
+// writer failed. Pictures go into an HTML file as data URLs, those the
+// document carries as they were; a reference to anything outside the
+// document is written as the reference.
 QByteArray formattedDocument(const QTextDocument& document, DocumentFormat format);
 
 // The characters of an HTML file: in the charset the file declares (a
 // byte-order mark or <meta charset>), else UTF-8.
 QString decodeHtml(const QByteArray& bytes);
-// Pictures are written into an HTML file as PNG data URLs; after reading one
-// back this makes them the document's images again.
-void loadInlinePictures(QTextDocument& document);
 
 // The text control's document as PDF, printed as it would be on paper with
 // this page layout. The fonts used are embedded.

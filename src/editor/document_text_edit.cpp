@@ -1,5 +1,6 @@
 #include "document_text_edit.h"
 
+#include "contained_document.h"
 #include "rich_text_clipboard.h"
 
 namespace quorvane {
@@ -8,6 +9,8 @@ DocumentTextEdit::DocumentTextEdit(QWidget* parent)
     : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("rtfText"));
+    // A document shows what it carries and never reads what it refers to.
+    setDocument(new ContainedDocument(this));
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::FixedPixelWidth);
 }

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "document_formats.h"
 #include "document_window.h"
+#include "html_limits.h"
 #include "text_file.h"
 
 #include <QDir>
@@ -174,9 +175,12 @@ void FileCommands::sayWhyNotRead(frmDocument& document, const QString& path,
 
 void FileCommands::load(frmDocument& document, const QString& path, const TextFileResult& read)
 {
+    QString limitedNotice;
     if (formatOfFile(path) == DocumentFormat::Html) {
-        document.setHtml(read.text);
-        loadInlinePictures(*document.rtfText()->document());
+        // Limited before the parser sees it, so that any document opens quickly.
+        const LimitedHtml limited = limitHtml(read.text);
+        document.setHtml(limited.html);
+        limitedNotice = limitsNotice(limited);
     } else {
         document.setPlainText(read.text);
     }
@@ -185,6 +189,14 @@ void FileCommands::load(frmDocument& document, const QString& path, const TextFi
     const bool clean = read.firstUnreadableByte < 0;
     document.setFileWithUnreadableBytes(clean ? QString() : path);
     emit documentFileUsed(path);
+    if (!limitedNotice.isEmpty()) {
+        m_dialogs.information(
+            document.window(),
+            QStringLiteral("为使程序保持响应，打开“%1”时以下内容按简化方式显示：\n%2\n"
+                           "文字都已保留。保存到这个文件时将按现在显示的样子写出。")
+                .arg(shown(path), limitedNotice),
+            kNoticeTitle);
+    }
     if (clean)
         return;
     m_dialogs.information(

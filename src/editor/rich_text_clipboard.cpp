@@ -29,7 +29,7 @@ bool insertMimeData(QTextCursor& cursor, const QMimeData* data)
     const QString ours = QString::fromLatin1(kRichTextMimeType);
     if (data->hasFormat(ours)) {
         const QString html = QString::fromUtf8(data->data(ours));
-        cursor.insertFragment(QTextDocumentFragment::fromHtml(html));
+        cursor.insertFragment(QTextDocumentFragment::fromHtml(html, cursor.document()));
         return true;
     }
     if (data->hasText()) {

@@ -1,5 +1,7 @@
 #include "text_file.h"
 
+#include "file_reader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -8,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <libgen.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,20 +19,22 @@ namespace quorvane {
 
 namespace {
 
-QString notARegularFile()
+std::function<void(const QString&)> beforeRenameHook;
+
+// What the file in the way is, as the reader says it of files it refuses.
+QString notARegularFile(mode_t mode)
 {
-    return QStringLiteral("这不是普通文件（而是文件夹、设备或管道等），不能作为文档读写。");
+    const char* what = S_ISDIR(mode)    ? "文件夹"
+        : S_ISFIFO(mode)                ? "管道"
+        : S_ISCHR(mode) || S_ISBLK(mode) ? "设备"
+        : S_ISSOCK(mode)                ? "套接字"
+                                        : "特殊文件";
+    return QStringLiteral("不是普通文件（是%1）").arg(QString::fromUtf8(what));
 }
 
-// The system's words for an error number, with its symbolic name.
 QString systemReason(int error)
 {
-    QString reason = QString::fromLocal8Bit(std::strerror(error));
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
-    if (const char* name = strerrorname_np(error))
-        reason += QStringLiteral("（%1）").arg(QLatin1String(name));
-#endif
-    return reason;
+    return QString::fromStdString(files::systemReason(error));
 }
 
 TextFileResult failure(const QString& reason)
@@ -89,15 +94,16 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// A new file beside the target, readable and writable as the umask allows.
-int createTemporaryBeside(const QByteArray& target, QByteArray& name)
+// A new file beside the target (`base` in the folder `dir`), readable and
+// writable as the umask allows.
+int createTemporaryBeside(int dir, const QByteArray& base, QByteArray& name)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + '.';
+        name = base + '.';
         for (int i = 0; i < 6; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -118,39 +124,11 @@ QString followLinks(const QString& path)
 TextFileResult readFileBytes(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        return failure(systemReason(errno));
-    if (!S_ISREG(status.st_mode))
-        return failure(notARegularFile());
-    // Not blocking: should the name turn into a pipe meanwhile, fstat says so.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return failure(systemReason(errno));
-    int error = 0;
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return failure(notARegularFile());
-    } else {
-        bytes.reserve(qsizetype(status.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                error = errno;
-            if (got <= 0)
-                break;
-            bytes.append(buffer, got);
-        }
-    }
-    ::close(fd);
-    if (error != 0)
-        return failure(systemReason(error));
+    files::FileRead read = files::readRegularFile(QFile::encodeName(path).toStdString(),
+                                                  files::FileKind::Document);
+    if (!read.ok())
+        return failure(QString::fromStdString(read.reason));
+    bytes = QByteArray::fromStdString(read.bytes);
     TextFileResult result;
     result.ok = true;
     return result;
@@ -189,16 +167,37 @@ TextFileResult writeFileBytes(const QString& path, const QByteArray& bytes)
     if (!exists && errno != ENOENT)
         return failure(systemReason(errno));
     if (exists && !S_ISREG(existing.st_mode))
-        return failure(notARegularFile());
+        return failure(notARegularFile(existing.st_mode));
     // A file the user may not change is not replaced either.
     if (exists && ::access(target.constData(), W_OK) != 0)
         return failure(systemReason(errno));
 
+    // The temporary file is made, renamed and removed through the folder
+    // itself, so it cannot be left behind should the folder's name change
+    // meanwhile.
+    QByteArray folderName = target;
+    QByteArray baseName = target;
+    folderName = QByteArray(::dirname(folderName.data()));
+    baseName = QByteArray(::basename(baseName.data()));
+    const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return failure(systemReason(errno));
+    struct stat folderBefore {};
+    if (::fstat(dir, &folderBefore) != 0) {
+        const int error = errno;
+        ::close(dir);
+        return failure(systemReason(error));
+    }
+
     FileSizeSignalHeld held;
     QByteArray temporary;
-    const int fd = createTemporaryBeside(target, temporary);
-    if (fd < 0)
-        return failure(systemReason(errno));
+    const int fd = createTemporaryBeside(dir, baseName, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        ::close(dir);
+        return failure(systemReason(error));
+    }
+    QString reason;
     int error = 0;
     if (exists)
         (void)::fchmod(fd, existing.st_mode & 07777);
@@ -206,15 +205,36 @@ TextFileResult writeFileBytes(const QString& path, const QByteArray& bytes)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return failure(systemReason(error));
+    if (error == 0 && beforeRenameHook)
+        beforeRenameHook(QFile::decodeName(target));
+    if (error == 0) {
+        // The file goes where its name says, or nowhere: a folder moved or
+        // removed meanwhile is not written into.
+        struct stat folderNow {};
+        if (::stat(folderName.constData(), &folderNow) != 0) {
+            error = errno;
+        } else if (folderNow.st_dev != folderBefore.st_dev
+                   || folderNow.st_ino != folderBefore.st_ino) {
+            reason = QStringLiteral("保存期间文件夹“%1”被移走或替换了")
+                         .arg(QFile::decodeName(folderName));
+        } else if (::renameat(dir, temporary.constData(), dir, baseName.constData()) != 0) {
+            error = errno;
+        }
     }
+    if (error != 0 || !reason.isEmpty()) {
+        ::unlinkat(dir, temporary.constData(), 0);
+        ::close(dir);
+        return failure(reason.isEmpty() ? systemReason(error) : reason);
+    }
+    ::close(dir);
     TextFileResult result;
     result.ok = true;
     return result;
+}
+
+void setBeforeRenameHookForTesting(std::function<void(const QString&)> hook)
+{
+    beforeRenameHook = std::move(hook);
 }
 
 } // namespace quorvane

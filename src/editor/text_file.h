@@ -1,12 +1,15 @@
 #pragma once
 // Documents on disk: plain text in the encoding it was read in (see
-// text_codec.h), paragraphs separated by CR LF. Only regular files are read
-// or written: a folder, a device or a named pipe is refused.
+// text_codec.h), paragraphs separated by CR LF. Files are read through the
+// program's one reader (file_reader.h: regular files only, within the
+// documents' size limit); a folder, a device or a named pipe is not written
+// either.
 
 #include "text_codec.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quorvane {
@@ -29,11 +32,16 @@ TextFileResult readTextFile(const QString& path,
                             std::optional<EncodingChoice> choice = std::nullopt);
 
 // Writes to a temporary file beside the target and renames it over the
-// target, so a failed write leaves an existing file as it was. A symbolic
+// target, so a failed write leaves an existing file as it was and no
+// temporary file behind, even when the folder is moved or removed meanwhile. A symbolic
 // link is followed; an existing file keeps its permissions. The error names
 // the system's reason.
 TextFileResult writeTextFile(const QString& path, const QString& text, TextEncoding encoding);
 // The same for bytes already made (a formatted document, a PDF).
 TextFileResult writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// For tests: called with the target's path once the temporary file is
+// written, just before it is renamed over the target. Empty to stop.
+void setBeforeRenameHookForTesting(std::function<void(const QString&)> hook);
 
 } // namespace quorvane

@@ -35,11 +35,6 @@ SlumpKey filterSlumpKey(char32_t character)
     return SlumpKey::Drop;
 }
 
-std::string reportLineText(const std::string& text, bool newLine)
-{
-    return newLine ? "\r\n" + text : text;
-}
-
 std::string errorBoxText(int code)
 {
     if (code == TypeMismatch)
@@ -54,14 +49,14 @@ std::string errorBoxText(const CalcError& error)
     return error.code() == InvalidInput ? std::string(error.what()) : errorBoxText(error.code());
 }
 
-const char* MixDesignForm::windowName(Method method)
+const char* MixDesignForm::windowName(CalculationMethod method)
 {
-    return method == Method::Mass ? "hnt" : "Form1";
+    return method == CalculationMethod::Mass ? "hnt" : "Form1";
 }
 
-const char* MixDesignForm::caption(Method method)
+const char* MixDesignForm::caption(CalculationMethod method)
 {
-    return method == Method::Mass ? "混凝土计算(参照 JGJ5 - 2011)  不知道的参数请保持为空"
+    return method == CalculationMethod::Mass ? "混凝土计算(参照 JGJ5 - 2011)  不知道的参数请保持为空"
                                    : "混凝土计算(参照 JGJ5 - 2011) 不知道的参数请保持为空";
 }
 
@@ -72,7 +67,7 @@ const std::array<ListId, kListCount>& MixDesignForm::lists()
     return order;
 }
 
-MixDesignForm::MixDesignForm(Method method) : method_(method)
+MixDesignForm::MixDesignForm(CalculationMethod method) : method_(method)
 {
     using namespace tables;
     listRef(Combo1) = makeList(kDesignStrengths, "30");
@@ -92,7 +87,7 @@ MixDesignForm::MixDesignForm(Method method) : method_(method)
         present_[indexOf(id)] = true;
         fieldOrder_.push_back(id);
     };
-    const bool mass = method == Method::Mass;
+    const bool mass = method == CalculationMethod::Mass;
     add(Text1, "42");
     add(Text3, "5", false);
     add(Text4, "49.3", false);
@@ -136,10 +131,10 @@ void MixDesignForm::unknownName(std::string_view name) const
     unknownNames_.emplace_back(name);
 }
 
-std::string_view MixDesignForm::label(Method method, ListId id)
+std::string_view MixDesignForm::label(CalculationMethod method, ListId id)
 {
     switch (id) {
-    case Combo1: return method == Method::Mass ? "混凝土设计强度MPa" : "砼设计强度MPa";
+    case Combo1: return method == CalculationMethod::Mass ? "混凝土设计强度MPa" : "砼设计强度MPa";
     case Combo2: return "粉煤灰掺量%";
     case Combo3: return "石料类型";
     case Combo4: return "石料最大粒径mm";
@@ -154,9 +149,9 @@ std::string_view MixDesignForm::label(Method method, ListId id)
     return {};
 }
 
-std::string_view MixDesignForm::label(Method method, FieldId id)
+std::string_view MixDesignForm::label(CalculationMethod method, FieldId id)
 {
-    const bool mass = method == Method::Mass;
+    const bool mass = method == CalculationMethod::Mass;
     switch (id) {
     case Text1: return "坍落度mm";
     case Text2: return mass ? "" : "水泥强度富余系数";
@@ -270,7 +265,7 @@ std::optional<CalcError> MixDesignForm::load(MessageSink& messages)
             const auto id = static_cast<ListId>(i);   // Combo1 to Combo11
             if (index(id) >= 0)
                 continue;
-            const bool mediumSand = method_ == Method::Volume && id == ListId::Combo10;
+            const bool mediumSand = method_ == CalculationMethod::Volume && id == ListId::Combo10;
             selectByCode(id, mediumSand ? 1 : 0);
         }
     });
@@ -291,7 +286,7 @@ std::optional<CalcError> MixDesignForm::clickOption1(MessageSink& messages)
         option1_ = true;
         listRef(Combo9).enabled = true;
         fieldRef(Text5).enabled = false;
-        if (method_ == Method::Mass)
+        if (method_ == CalculationMethod::Mass)
             ShuiNiJiaoShaErBaTianKangYaQiangDu();
     });
 }
@@ -373,7 +368,7 @@ void MixDesignForm::checkInputs() const
         {Text11, Allowed::Positive}, {Text7, Allowed::Percent}, {Text9, Allowed::Positive},
         {Text10, Allowed::Positive}, {Text15, Allowed::Percent},
     };
-    const bool mass = method_ == Method::Mass;
+    const bool mass = method_ == CalculationMethod::Mass;
     const std::span<const Rule> rules = mass ? std::span<const Rule>(massRules) : std::span<const Rule>(volumeRules);
     for (const Rule& rule : rules) {
         // From C60 up the target strength does not use sigma.
@@ -387,7 +382,7 @@ std::optional<CalcError> MixDesignForm::calculate(ReportSink& report, MessageSin
 {
     return runEvent(messages, [&] {
         checkInputs();
-        if (method_ == Method::Mass)
+        if (method_ == CalculationMethod::Mass)
             calculateMass(report, messages);
         else
             calculateVolume(report, messages);
@@ -410,7 +405,7 @@ void MixDesignForm::runSelectionHandler(ListId name)
         standardDeviationRule();
     } else if (name == Combo3) {
         SandCoarseAggregateRatio();
-        if (method_ == Method::Mass) {
+        if (method_ == CalculationMethod::Mass) {
             YSLJSHS();
             targetStrength();
             RatioOfWaterToCementitiousMaterial();

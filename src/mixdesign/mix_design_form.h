@@ -10,6 +10,7 @@
 #include "calc_error.h"
 #include "form_controls.h"
 #include "message_sink.h"
+#include "report_sink.h"
 
 #include <array>
 #include <optional>
@@ -19,7 +20,9 @@
 
 namespace quorvane::mix {
 
-enum class Method { Mass, Volume };
+// Which of the two classic windows the form is: hnt (mass method) or Form1
+// (volume method). The JGJ 55-2011 design has its own design::Method.
+enum class CalculationMethod { Mass, Volume };
 
 // A drop-down list: an editable text with items. `text` is what the list
 // shows; while an item is selected it is that item's text.
@@ -46,30 +49,6 @@ struct WorkingValues {
     double mbo = 0, mf = 0, mk = 0, mco = 0;
 };
 
-// Receives the report lines of a calculation. With newLine the line break
-// (CR LF) goes before the text; a line may itself hold CR LF.
-class ReportSink {
-public:
-    virtual ~ReportSink() = default;
-    virtual void putText(const std::string& text, bool newLine) = 0;
-};
-
-// What one putText call adds to the end of a document's text: the line,
-// with CR LF before it when newLine is set. A document that receives a
-// report therefore never ends in a line break of the report's own.
-std::string reportLineText(const std::string& text, bool newLine);
-
-// A report kept as plain text, as a document holds it.
-class ReportText : public ReportSink {
-public:
-    void putText(const std::string& text, bool newLine) override { text_ += reportLineText(text, newLine); }
-    const std::string& text() const { return text_; }
-    void clear() { text_.clear(); }
-
-private:
-    std::string text_;
-};
-
 // What the slump field does with a typed character.
 enum class SlumpKey { Accept, Drop, MoveFocus };
 SlumpKey filterSlumpKey(char32_t character);
@@ -83,15 +62,15 @@ std::string errorBoxText(const CalcError& error);
 class MixDesignForm {
 public:
     // The window as it is created, before its load handler runs.
-    explicit MixDesignForm(Method method);
+    explicit MixDesignForm(CalculationMethod method);
 
-    Method method() const { return method_; }
-    static const char* windowName(Method method);   // "hnt" or "Form1"
-    static const char* caption(Method method);
+    CalculationMethod method() const { return method_; }
+    static const char* windowName(CalculationMethod method);   // "hnt" or "Form1"
+    static const char* caption(CalculationMethod method);
     // The label beside a control in the window ("坍落度mm", "砂率 %"); empty
     // for a field the window shows without a label (the results).
-    static std::string_view label(Method method, ListId id);
-    static std::string_view label(Method method, FieldId id);
+    static std::string_view label(CalculationMethod method, ListId id);
+    static std::string_view label(CalculationMethod method, FieldId id);
 
     // ---- Controls, by their ids ----
     // Every list exists in both windows; the fields differ (hasField). A
@@ -170,7 +149,7 @@ private:
     void calculateMass(ReportSink& report, MessageSink& messages);
     void calculateVolume(ReportSink& report, MessageSink& messages);
 
-    Method method_;
+    CalculationMethod method_;
     std::array<ListControl, kListCount> lists_;
     std::array<TextControl, kFieldCount> fields_;
     std::array<bool, kFieldCount> present_{};

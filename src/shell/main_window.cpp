@@ -172,9 +172,16 @@ QPointer<QTextEdit> frmMain::activeTextWindow() const
 
 void frmMain::setCalculatorLauncher(ui::CalculatorLauncher* launcher)
 {
-    m_launcher = launcher;
-    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsAcceptance", "mnuToolsDesign"})
-        action(QLatin1String(name))->setEnabled(launcher != nullptr);
+    m_toolWindows = launcher ? launcher->toolWindows() : ui::toolWindowTable();
+    for (const ui::ToolWindow& window : m_toolWindows)
+        action(QLatin1String(window.id))->setEnabled(bool(window.open));
+}
+
+void frmMain::openToolWindow(const std::string& id)
+{
+    for (const ui::ToolWindow& window : m_toolWindows)
+        if (window.id == id && window.open)
+            window.open(calculatorHost());
 }
 
 ui::CalculatorHost frmMain::calculatorHost()
@@ -411,38 +418,6 @@ void frmMain::SetFont()
     m_services.clock.pause(100);
 }
 
-// ---- Tools
-
-void frmMain::hntm()
-{
-    if (m_launcher)
-        m_launcher->openMassMethod(calculatorHost());
-}
-
-void frmMain::hntv()
-{
-    if (m_launcher)
-        m_launcher->openVolumeMethod(calculatorHost());
-}
-
-void frmMain::HntSd()
-{
-    if (m_launcher)
-        m_launcher->openStandardDeviation(calculatorHost());
-}
-
-void frmMain::mnuToolsAcceptance()
-{
-    if (m_launcher)
-        m_launcher->openStrengthAcceptance(calculatorHost());
-}
-
-void frmMain::mnuToolsDesign()
-{
-    if (m_launcher)
-        m_launcher->openDesign(calculatorHost());
-}
-
 // ---- Window
 
 void frmMain::mnuWindowNewWindow()
@@ -625,11 +600,11 @@ void frmMain::showClock()
 void frmMain::restorePlacement()
 {
     const auto settings = openSettings();
-    QRect outer = readPlacement(*settings);
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QRect outer = readPlacement(*settings, primary ? primary->availableGeometry() : QRect());
     QList<QRect> screens;
     for (QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    QScreen* primary = QGuiApplication::primaryScreen();
     outer = keepOnScreen(outer, screens, primary ? primary->availableGeometry() : QRect());
 
     // The stored size is the outer one: the frame is taken off once the

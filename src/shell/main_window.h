@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -90,12 +92,6 @@ public slots:
     void mnuViewToolbar();
     void mnuViewStatusBar();
     void SetFont();
-    // Tools
-    void hntm();
-    void hntv();
-    void HntSd();
-    void mnuToolsAcceptance();
-    void mnuToolsDesign();
     // Window
     void mnuWindowNewWindow();
     void mnuWindowCascade();
@@ -126,6 +122,8 @@ protected:
 
 private:
     void createActions();
+    // Opens the Tools window of the row `id` names, when it has a launcher.
+    void openToolWindow(const std::string& id);
     void createMenus();
     void createToolBar();
     void createStatusBar();
@@ -151,7 +149,8 @@ private:
     std::unique_ptr<FileCommands> m_files;
     class ReportDocumentsOfMain;
     std::unique_ptr<ReportDocumentsOfMain> m_reportDocuments;
-    ui::CalculatorLauncher* m_launcher = nullptr;
+    // The Tools menu's windows; each opens once a launcher has been set.
+    std::vector<ui::ToolWindow> m_toolWindows = ui::toolWindowTable();
     QMdiArea* m_mdi = nullptr;
     QToolBar* m_toolBar = nullptr;
     QMenu* m_windowMenu = nullptr;

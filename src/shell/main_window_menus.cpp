@@ -93,11 +93,6 @@ void frmMain::createActions()
         {"mnuViewToolbar", QStringLiteral("工具栏(&T)"), {}, &frmMain::mnuViewToolbar},
         {"mnuViewStatusBar", QStringLiteral("状态栏(&B)"), {}, &frmMain::mnuViewStatusBar},
         {"SetFont", QStringLiteral("字体"), {}, &frmMain::SetFont},
-        {"hntm", QStringLiteral("普通混凝土计算[质量法](&A)..."), {}, &frmMain::hntm},
-        {"hntv", QStringLiteral("普通混凝土计算[体积法](&B)..."), {}, &frmMain::hntv},
-        {"HntSd", QStringLiteral("混凝土强度标准差(&H)"), {}, &frmMain::HntSd},
-        {"mnuToolsAcceptance", QStringLiteral("混凝土强度检验评定（GB/T 50107-2010）(&J)…"), {}, &frmMain::mnuToolsAcceptance},
-        {"mnuToolsDesign", QStringLiteral("配合比设计（JGJ 55-2011）(&D)…"), {}, &frmMain::mnuToolsDesign},
         {"mnuWindowNewWindow", QStringLiteral("新建窗口(&N)"), {}, &frmMain::mnuWindowNewWindow},
         {"mnuWindowCascade", QStringLiteral("层叠(&C)"), {}, &frmMain::mnuWindowCascade},
         {"mnuWindowTileHorizontal", QStringLiteral("横向平铺(&H)"), {}, &frmMain::mnuWindowTileHorizontal},
@@ -139,9 +134,15 @@ void frmMain::createActions()
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
     // F1 opens the help from every window of the program, the calculators' too.
     action(QStringLiteral("mnuHelpContents"))->setShortcutContext(Qt::ApplicationShortcut);
-    // The calculators come with their launcher.
-    for (const char* name : {"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"})
-        action(QLatin1String(name))->setEnabled(false);
+    // The Tools windows, one row each; they wait for the calculators' launcher.
+    for (const ui::ToolWindow& window : m_toolWindows) {
+        auto* action = new QAction(QString::fromUtf8(window.title), this);
+        action->setObjectName(QLatin1String(window.id));
+        if (!window.shortcut.isEmpty())
+            action->setShortcut(window.shortcut);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, id = std::string(window.id)] { openToolWindow(id); });
+    }
 }
 
 void frmMain::createMenus()
@@ -218,12 +219,11 @@ void frmMain::createMenus()
     add(view, "SetFont");
 
     QMenu* tools = menu("mnuTools", QStringLiteral("工具(&T)"));
-    add(tools, "hntm");
-    add(tools, "hntv");
-    separator(tools, "mnuViewBar10");
-    add(tools, "HntSd");
-    add(tools, "mnuToolsAcceptance");
-    add(tools, "mnuToolsDesign");
+    for (const ui::ToolWindow& window : m_toolWindows) {
+        if (window.startsGroup)
+            separator(tools, "mnuViewBar10");
+        add(tools, window.id);
+    }
 
     m_windowMenu = menu("mnuWindow", QStringLiteral("窗口(&W)"));
     add(m_windowMenu, "mnuWindowNewWindow");

@@ -1,5 +1,7 @@
 #include "recent_files.h"
 
+#include "document_formats.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -10,6 +12,13 @@ namespace {
 
 const QString kRecentKey = QStringLiteral("Files/Recent");
 const QString kFolderKey = QStringLiteral("Files/LastFolder");
+
+// Only files the program can open again are offered (an OpenDocument text
+// is written, never read).
+bool offered(const QString& path)
+{
+    return !path.isEmpty() && formatOfFile(path) != DocumentFormat::OpenDocument;
+}
 
 QString absolute(const QString& path)
 {
@@ -28,7 +37,7 @@ QStringList readRecentFiles(QSettings& settings)
 {
     QStringList files;
     for (const QString& file : settings.value(kRecentKey).toStringList()) {
-        if (file.isEmpty() || files.contains(file))
+        if (!offered(file) || files.contains(file))
             continue;
         files << file;
         if (files.size() == kRecentFileCount)
@@ -39,6 +48,8 @@ QStringList readRecentFiles(QSettings& settings)
 
 void addRecentFile(QSettings& settings, const QString& path)
 {
+    if (!offered(path))
+        return;
     const QString file = absolute(path);
     QStringList files = readRecentFiles(settings);
     files.removeAll(file);

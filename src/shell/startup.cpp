@@ -6,6 +6,8 @@
 #include "document_font.h"
 #include "main_window.h"
 #include "splash_window.h"
+#include "window_placement.h"
+#include "dialogs.h"
 #include "window_icon.h"
 
 #include <QApplication>
@@ -49,6 +51,9 @@ std::unique_ptr<frmMain> startQuorvane(const ShellServices& services)
     splash->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    // The settings files are looked at before anything reads them.
+    const QString settingsProblem = checkSettingsFile();
+
     // 2. The main window, not yet loaded or visible.
     auto main = std::make_unique<frmMain>(services);
     theMainWindow = main.get();
@@ -63,6 +68,14 @@ std::unique_ptr<frmMain> startQuorvane(const ShellServices& services)
     splash->close();
     splash.reset();
     main->show();
+    if (!settingsProblem.isEmpty()) {
+        services.dialogs.information(
+            main.get(),
+            settingsProblem
+                + QStringLiteral("\n本次运行使用默认设置（窗口位置、最近使用的文件等），"
+                                 "退出时不会写入这个文件。"),
+            QStringLiteral("提示"));
+    }
     return main;
 }
 

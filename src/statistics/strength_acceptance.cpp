@@ -387,28 +387,6 @@ std::string AcceptanceResult::refusalText() const
     return text;
 }
 
-std::string decimalText(double value, int minDecimals)
-{
-    if (!std::isfinite(value))
-        return "—";
-    std::string text = numtext::general(value);
-    if (text.find('E') != std::string::npos)
-        return text;
-    const std::size_t point = text.find('.');
-    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
-    if (decimals < minDecimals) {
-        if (point == std::string::npos)
-            text += '.';
-        text.append(static_cast<std::size_t>(minDecimals - decimals), '0');
-    }
-    return text;
-}
-
-std::string gradeText(double grade)
-{
-    return "C" + numtext::general(grade);
-}
-
 namespace {
 
 AcceptanceResult evaluate(const AcceptanceInput& input, std::vector<GroupEntry>* release)

@@ -50,6 +50,7 @@
 // evaluateStrength never throws; it is cheap enough to run on every change.
 
 #include "cube_group.h"
+#include "number_text.h"
 #include "specimen_size.h"
 #include "strength_text.h"
 
@@ -222,9 +223,9 @@ AcceptanceResult evaluateStrength(const AcceptanceInput& input);
 AcceptanceResult evaluateStrengthReleasingTexts(AcceptanceInput& input);
 
 // Numbers as the results and the report show them: the decimal form with at
-// least `minDecimals` decimals ("30" → "30.00" for 2, 33.9905 stays).
-std::string decimalText(double value, int minDecimals);
-// The grade as "C30".
-std::string gradeText(double grade);
+// least `minDecimals` decimals ("30" → "30.00" for 2, 33.9905 stays), and
+// the grade as "C30" (src/core's number texts).
+using numtext::decimalText;
+using numtext::gradeText;
 
 } // namespace quorvane::statistics

@@ -5,6 +5,7 @@
 #include "calculator_test_support.h"
 #include "design_window_fixture.h"
 #include "calculator_windows_launcher.h"
+#include "design_fields.h"
 #include "design_file.h"
 #include "design_report.h"
 #include "later_steps.h"
@@ -30,8 +31,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "number_text.h"
+
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 
 using namespace calculator_tests;
@@ -145,6 +149,7 @@ private slots:
     void theWindowRemembersTheLastDesign();
     void sigmaFromRecords();
     void everyInputIsNamedByItsLabel();
+    void everyFieldOfTheTableIsOnTheDesignPage();
     void tabFollowsTheVisualOrder();
     void theToolsItemOpensOneWindowOverTheMainWindow();
     void aDesignFileGivenAtStartOpensTheWindow();
@@ -443,6 +448,67 @@ void DesignWindowTest::everyInputIsNamedByItsLabel()
     QCOMPARE(accessibleName(field(w, "slump")), QStringLiteral("坍落度（mm）"));
     for (const char* group : {"groupRequirements", "groupMaterials", "groupAdmixture", "groupMethod"})
         QVERIFY(control<QGroupBox>(w, group)->isVisible());
+}
+
+// The design page is made from the field table: each field of a framed group
+// is there under its key, labelled with the table's label (and unit), with
+// its hint; a number typed lands in the model at the field's place, and each
+// item of a list chooses the value the table shows there.
+void DesignWindowTest::everyFieldOfTheTableIsOnTheDesignPage()
+{
+    using namespace quorvane::design;
+    DesignWindow& w = open();
+    const std::map<FieldSection, const char*> groups = {
+        {FieldSection::Requirements, "groupRequirements"}, {FieldSection::Materials, "groupMaterials"},
+        {FieldSection::Admixture, "groupAdmixture"},       {FieldSection::Method, "groupMethod"},
+        {FieldSection::Overrides, "groupOverrides"}};
+    const auto withoutMnemonic = [](QString label) { return label.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); };
+    int onPage = 0;
+    for (const DesignField& f : designFields()) {
+        if (f.section == FieldSection::None)
+            continue;
+        ++onPage;
+        const QString key = QString::fromUtf8(f.key.data(), static_cast<qsizetype>(f.key.size()));
+        const QString label = QString::fromStdString(f.screenLabel());
+        QWidget* input = w.findChild<QWidget*>(key);
+        QVERIFY2(input, qPrintable(key));
+        QCOMPARE(input->parentWidget(), control<QGroupBox>(w, groups.at(f.section)));
+        if (f.kind == FieldKind::Flag) {
+            auto* box = qobject_cast<QCheckBox*>(input);
+            QVERIFY(box);
+            QCOMPARE(withoutMnemonic(box->text()), label);
+            box->setChecked(!f.flag(w.model().input()));
+            QCOMPARE(f.flag(w.model().input()), box->isChecked());
+            continue;
+        }
+        QCOMPARE(withoutMnemonic(labelOf(input)), label);
+        if (auto* list = qobject_cast<QComboBox*>(input)) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->setCurrentIndex(i);
+                if (f.kind == FieldKind::Choice) {
+                    QCOMPARE(f.chosen(w.model().input()), f.choice->shown[static_cast<std::size_t>(i)]);
+                    QCOMPARE(list->itemText(i),
+                             QString::fromUtf8(f.choice->display[static_cast<std::size_t>(f.chosen(w.model().input()))].data()));
+                } else {
+                    QCOMPARE(*f.number(w.model().input()), f.values[static_cast<std::size_t>(i)]);
+                }
+            }
+            list->setCurrentIndex(0);
+            continue;
+        }
+        auto* edit = qobject_cast<QLineEdit*>(input);
+        QVERIFY(edit);
+        if (!f.hint.empty())
+            QCOMPARE(edit->placeholderText(), QString::fromUtf8(f.hint.data(), static_cast<qsizetype>(f.hint.size())));
+        // A value inside the range, unlike the default: the maximum.
+        const QString typed = QString::fromStdString(quorvane::numtext::general(f.max));
+        edit->setText(typed);   // as typed or pasted (some are off while the mass method is chosen)
+        QVERIFY2(f.number(w.model().input()) == std::optional<double>(f.max), qPrintable(key));
+        edit->setText(QString::fromStdString(quorvane::numtext::general(f.number(DesignInput{}).value_or(0))));
+        if (f.optional())
+            edit->clear();
+    }
+    QCOMPARE(onPage, 33);   // 22 numbers, 10 lists, 1 check box
 }
 
 void DesignWindowTest::tabFollowsTheVisualOrder()

@@ -381,8 +381,8 @@ void LaterPagesTest::groupValuesBesideTheCubes()
 
     // The size list and the factor field are labelled and named.
     QCOMPARE(accessibleName(combo(w, "trial.specimen_mm")), QStringLiteral("试件尺寸"));
-    QCOMPARE(labelOf(field(w, "trial.size_factor")), QStringLiteral("尺寸换算系数(&K)"));
-    QCOMPARE(accessibleName(field(w, "trial.size_factor")), QStringLiteral("尺寸换算系数(K)"));
+    QCOMPARE(labelOf(field(w, "trial.size_factor")), QStringLiteral("尺寸换算系数(&H)"));
+    QCOMPARE(accessibleName(field(w, "trial.size_factor")), QStringLiteral("尺寸换算系数(H)"));
 
     chooseItem(w, "trial.specimen_mm", QStringLiteral("100 mm（C60 以下系数 0.95）"));
     QCOMPARE(w.trialInput()->specimenMm, 100);

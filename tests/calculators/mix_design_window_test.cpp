@@ -12,10 +12,10 @@
 #include <QWheelEvent>
 
 using namespace calculator_tests;
-using quorvane::mix::Method;
+using quorvane::mix::CalculationMethod;
 using quorvane::ui::MixDesignWindow;
 
-Q_DECLARE_METATYPE(Method)
+Q_DECLARE_METATYPE(CalculationMethod)
 
 namespace {
 
@@ -24,12 +24,12 @@ const QStringList kMassResults = {"Text11", "Text12", "Text13", "Text14", "Text1
 const QStringList kVolumeResults = {"Text27", "Text26", "Text25", "Text24", "Text23", "Text16",
                                     "Text17", "Text18", "Text19", "Text20", "Text21", "Text22"};
 
-const QStringList& resultNames(Method method)
+const QStringList& resultNames(CalculationMethod method)
 {
-    return method == Method::Mass ? kMassResults : kVolumeResults;
+    return method == CalculationMethod::Mass ? kMassResults : kVolumeResults;
 }
 
-QStringList resultTexts(QWidget& window, Method method)
+QStringList resultTexts(QWidget& window, CalculationMethod method)
 {
     QStringList texts;
     for (const QString& name : resultNames(method))
@@ -61,9 +61,9 @@ void perform(QWidget& window, const QStringList& steps)
 }
 
 // The worked example of each method typed into a freshly opened window.
-QStringList workedExampleInputs(Method method)
+QStringList workedExampleInputs(CalculationMethod method)
 {
-    if (method == Method::Mass)
+    if (method == CalculationMethod::Mass)
         return {"Combo2:20", "Text9=0.6", "Text10=187", "Text7=38"};
     return {"Combo2:20", "Text9=0.5", "Text10=180", "Text7=35"};
 }
@@ -116,7 +116,7 @@ private slots:
 
 void MixDesignWindowTest::windowAsItOpens_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("water");
@@ -124,17 +124,17 @@ void MixDesignWindowTest::windowAsItOpens_data()
     QTest::addColumn<QString>("surplusField");
     QTest::addColumn<bool>("surplusEnabled");
 
-    QTest::newRow("mass") << Method::Mass << "hnt"
+    QTest::newRow("mass") << CalculationMethod::Mass << "hnt"
                           << "混凝土计算(参照 JGJ5 - 2011)  不知道的参数请保持为空" << "187"
                           << "细砂Mx1.6-2.2" << "Text8" << false;
-    QTest::newRow("volume") << Method::Volume << "Form1"
+    QTest::newRow("volume") << CalculationMethod::Volume << "Form1"
                             << "混凝土计算(参照 JGJ5 - 2011) 不知道的参数请保持为空" << "210"
                             << "中砂Mx2.3-3.0" << "Text2" << true;
 }
 
 void MixDesignWindowTest::windowAsItOpens()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(QString, water);
@@ -190,7 +190,7 @@ void MixDesignWindowTest::windowAsItOpens()
 
 void MixDesignWindowTest::everyInputHasItsLabelInItsGroup_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("group");
@@ -215,31 +215,31 @@ void MixDesignWindowTest::everyInputHasItsLabelInItsGroup_data()
         {"Text8", "粉煤灰表观密度kg/m3"}, {"Text13", "矿渣粉表观密度kg/m3"},
         {"Text14", "砂表观密度kg/m3"}, {"Text11", "石料表观密度kg/m3"}, {"Text15", "砼含气量α%"},
     };
-    for (Method method : {Method::Mass, Method::Volume}) {
-        const char* tag = method == Method::Mass ? "hnt" : "Form1";
+    for (CalculationMethod method : {CalculationMethod::Mass, CalculationMethod::Volume}) {
+        const char* tag = method == CalculationMethod::Mass ? "hnt" : "Form1";
         auto add = [&](const char* control, const char* label, const QString& group) {
             QTest::addRow("%s %s", tag, control) << method << QString::fromUtf8(control)
                                                  << QString::fromUtf8(label) << group;
         };
-        add("Combo1", method == Method::Mass ? "混凝土设计强度MPa" : "砼设计强度MPa", design);
+        add("Combo1", method == CalculationMethod::Mass ? "混凝土设计强度MPa" : "砼设计强度MPa", design);
         for (const Row& row : shared)
             add(row.control, row.label, design);
         for (const Row& row : sharedParameters)
             add(row.control, row.label, parameters);
-        if (method == Method::Mass)
+        if (method == CalculationMethod::Mass)
             for (const Row& row : massParameters)
                 add(row.control, row.label, parameters);
         else
             for (const Row& row : volumeParameters)
                 add(row.control, row.label, parameters);
-        add(method == Method::Mass ? "Text11" : "Text27", "材料用量kg", results);
+        add(method == CalculationMethod::Mass ? "Text11" : "Text27", "材料用量kg", results);
         add("Text17", "配合比", results);
     }
 }
 
 void MixDesignWindowTest::everyInputHasItsLabelInItsGroup()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QString, control);
     QFETCH(QString, label);
     QFETCH(QString, group);
@@ -279,14 +279,14 @@ void MixDesignWindowTest::everyInputHasItsLabelInItsGroup()
 
 void MixDesignWindowTest::layoutReadsCleanly_data()
 {
-    QTest::addColumn<Method>("method");
-    QTest::newRow("hnt") << Method::Mass;
-    QTest::newRow("Form1") << Method::Volume;
+    QTest::addColumn<CalculationMethod>("method");
+    QTest::newRow("hnt") << CalculationMethod::Mass;
+    QTest::newRow("Form1") << CalculationMethod::Volume;
 }
 
 void MixDesignWindowTest::layoutReadsCleanly()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
@@ -345,15 +345,15 @@ void MixDesignWindowTest::layoutReadsCleanly()
 
 void MixDesignWindowTest::tabOrderIsWindowOrder_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QStringList>("order");
     const QStringList design = {"Combo1", "Text1", "Combo11", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6"};
-    QTest::newRow("hnt") << Method::Mass
+    QTest::newRow("hnt") << CalculationMethod::Mass
                          << design + QStringList{"Combo7", "Text3", "Combo8", "Text4", "Option1", "Combo9",
                                                  "Option2", "Text5", "Text6", "Combo10", "Text7", "Text8",
                                                  "Text9", "Text10"}
                                 + kMassResults + QStringList{"Command1", "Command2"};
-    QTest::newRow("Form1") << Method::Volume
+    QTest::newRow("Form1") << CalculationMethod::Volume
                            << design + QStringList{"Combo7", "Text3", "Combo8", "Text4", "Option1", "Combo9",
                                                    "Option2", "Text5", "Text2", "Text6", "Text12", "Text8",
                                                    "Text13", "Text14", "Text11", "Combo10", "Text7", "Text9",
@@ -363,7 +363,7 @@ void MixDesignWindowTest::tabOrderIsWindowOrder_data()
 
 void MixDesignWindowTest::tabOrderIsWindowOrder()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QStringList, order);
     FakeDocuments documents;
     RecordingMessages messages;
@@ -389,12 +389,12 @@ void MixDesignWindowTest::tabOrderIsWindowOrder()
 
 void MixDesignWindowTest::handlersRefreshDerivedFields_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");   // "Text3=5.0", "Text3 enabled", "Combo9 disabled"
 
-    for (Method method : {Method::Mass, Method::Volume}) {
-        const char* tag = method == Method::Mass ? "hnt" : "Form1";
+    for (CalculationMethod method : {CalculationMethod::Mass, CalculationMethod::Volume}) {
+        const char* tag = method == CalculationMethod::Mass ? "hnt" : "Form1";
         auto row = [&](const char* name, const QStringList& steps, const QStringList& expected) {
             QTest::addRow("%s: %s", tag, name) << method << steps << expected;
         };
@@ -429,7 +429,7 @@ void MixDesignWindowTest::handlersRefreshDerivedFields_data()
 
 void MixDesignWindowTest::handlersRefreshDerivedFields()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QStringList, steps);
     QFETCH(QStringList, expected);
 
@@ -462,7 +462,7 @@ void MixDesignWindowTest::wheelOverClosedListChangesNothing()
 {
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     window.show();
     QComboBox* strength = combo(window, "Combo1");
     const QPointF at = strength->rect().center();
@@ -477,7 +477,7 @@ void MixDesignWindowTest::handlerErrorShowsBoxAndWindowStaysUsable()
 {
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     window.show();
     typeInto(window, "Text1", QString());
     typeInto(window, "Text10", QString());
@@ -520,7 +520,7 @@ void MixDesignWindowTest::massMethodOpensWhereDesignedWhileOnScreen()
     // And the window itself lies on the screen it opens on.
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     window.show();
     const QRect shown = window.screen()->availableGeometry();
     QVERIFY(shown.contains(window.pos()));
@@ -531,7 +531,7 @@ void MixDesignWindowTest::massMethodOpensWhereDesignedWhileOnScreen()
 
 void MixDesignWindowTest::slumpKeyFilter_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("backspaces");
     QTest::addColumn<QString>("shown");
@@ -540,16 +540,16 @@ void MixDesignWindowTest::slumpKeyFilter_data()
     // Crushed stone of 10 mm: 230 kg in the 75-90 mm row, 5 kg more for every
     // 20 mm above 90 in proportion: 120.5 mm gives 230 + 5 x 30.5 / 20 = 237.625,
     // 456 mm gives 230 + 5 x 366 / 20 = 321.5. "4a" is no slump: no water.
-    QTest::newRow("hnt digits and point") << Method::Mass << "120.5" << 0 << "120.5" << "237.625";
-    QTest::newRow("hnt letters and signs ignored") << Method::Mass << "4a5-b+ ,6" << 0 << "456" << "321.5";
-    QTest::newRow("hnt backspace works") << Method::Mass << "75.5" << 2 << "75" << "230";
-    QTest::newRow("hnt full-width digits taken as typed") << Method::Mass << "８0．５" << 0 << "80.5" << "230";
-    QTest::newRow("Form1 has no filter") << Method::Volume << "4a" << 0 << "4a" << "";
+    QTest::newRow("hnt digits and point") << CalculationMethod::Mass << "120.5" << 0 << "120.5" << "237.625";
+    QTest::newRow("hnt letters and signs ignored") << CalculationMethod::Mass << "4a5-b+ ,6" << 0 << "456" << "321.5";
+    QTest::newRow("hnt backspace works") << CalculationMethod::Mass << "75.5" << 2 << "75" << "230";
+    QTest::newRow("hnt full-width digits taken as typed") << CalculationMethod::Mass << "８0．５" << 0 << "80.5" << "230";
+    QTest::newRow("Form1 has no filter") << CalculationMethod::Volume << "4a" << 0 << "4a" << "";
 }
 
 void MixDesignWindowTest::slumpKeyFilter()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QString, typed);
     QFETCH(int, backspaces);
     QFETCH(QString, shown);
@@ -575,7 +575,7 @@ void MixDesignWindowTest::fullWidthNumbersAreTakenAsAscii()
     // A Chinese input method in full-width mode types "０．６" and "３０".
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     window.show();
     typeInto(window, "Text9", QStringLiteral("０．６"));
     QCOMPARE(field(window, "Text9")->text(), QStringLiteral("0.6"));
@@ -588,7 +588,7 @@ void MixDesignWindowTest::fullWidthNumbersAreTakenAsAscii()
     click(button(window, "Command1"));
     // The mass-method worked example, typed in full width, calculates as typed in ASCII.
     QVERIFY(messages.boxes.empty());
-    QCOMPARE(resultTexts(window, Method::Mass).mid(0, 6),
+    QCOMPARE(resultTexts(window, CalculationMethod::Mass).mid(0, 6),
              (QStringList{"249", "62", "0", "723", "1178", "187"}));
 }
 
@@ -597,7 +597,7 @@ void MixDesignWindowTest::enterInSlumpMovesToNextField()
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     QVERIFY(showActive(window));
 
     QLineEdit* slump = field(window, "Text1");
@@ -618,7 +618,7 @@ void MixDesignWindowTest::keysPressNoButtonFromAField()
     FakeDocuments documents;
     documents.open();
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     QVERIFY(showActive(window));
 
     // Enter in an ordinary field and Escape neither calculate nor close.
@@ -642,18 +642,18 @@ void MixDesignWindowTest::keysPressNoButtonFromAField()
 
 void MixDesignWindowTest::workedExample_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("ratioLineEnd");
     QTest::addColumn<QString>("lastLine");
 
-    QTest::newRow("hnt") << Method::Mass
+    QTest::newRow("hnt") << CalculationMethod::Mass
                          << QStringList{"249", "62", "0", "723", "1178", "187", "1", "0.2", "0", "2.9", "4.7", "0.7"}
                          << "——————————水泥混凝土配合比设计（质量法）————————"
                          << "249∶62∶0∶723∶1178∶187=1∶0.2∶0∶2.9∶4.7∶0.7"
                          << "　　四、混凝土表观密度计算值＝水泥＋粉煤灰＋粒化高炉矿渣粉＋砂＋石子＋水＝2399（kg/m3）";
-    QTest::newRow("Form1") << Method::Volume
+    QTest::newRow("Form1") << CalculationMethod::Volume
                            << QStringList{"288", "72", "0", "653", "1213", "180", "1", "0.2", "0", "2.3", "4.2", "0.6"}
                            << "——————————水泥混凝土配合比设计（体积法）————————"
                            << "288∶72∶0∶653∶1213∶180＝1∶0.2∶0∶2.3∶4.2∶0.6"
@@ -662,7 +662,7 @@ void MixDesignWindowTest::workedExample_data()
 
 void MixDesignWindowTest::workedExample()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QStringList, results);
     QFETCH(QString, title);
     QFETCH(QString, ratioLineEnd);
@@ -706,27 +706,27 @@ void MixDesignWindowTest::workedExample()
 
 void MixDesignWindowTest::binderMinimum_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<bool>("notice");
     QTest::addColumn<QString>("binderLine");
     QTest::addColumn<QString>("flyAshField");
     QTest::addColumn<QString>("flyAsh");
 
-    QTest::newRow("hnt 187 / 0.8") << Method::Mass
+    QTest::newRow("hnt 187 / 0.8") << CalculationMethod::Mass
                                    << QStringList{"Combo2:20", "Text9=0.8", "Text10=187", "Text7=38"} << true
                                    << "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）" << "Text12" << "50";
-    QTest::newRow("hnt 200 / 0.8 is 250 exactly") << Method::Mass
+    QTest::newRow("hnt 200 / 0.8 is 250 exactly") << CalculationMethod::Mass
                                    << QStringList{"Combo2:20", "Text9=0.8", "Text10=200", "Text7=38"} << false
                                    << "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）" << "Text12" << "50";
-    QTest::newRow("Form1 180 / 0.8") << Method::Volume
+    QTest::newRow("Form1 180 / 0.8") << CalculationMethod::Volume
                                      << QStringList{"Combo2:20", "Text9=0.8", "Text10=180", "Text7=35"} << true
                                      << "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）" << "Text26" << "50";
 }
 
 void MixDesignWindowTest::binderMinimum()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QStringList, inputs);
     QFETCH(bool, notice);
     QFETCH(QString, binderLine);
@@ -755,7 +755,7 @@ void MixDesignWindowTest::binderMinimum()
 
 void MixDesignWindowTest::errorBoxes_data()
 {
-    QTest::addColumn<Method>("method");
+    QTest::addColumn<CalculationMethod>("method");
     QTest::addColumn<QStringList>("spoil");
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<QString>("lastLine");
@@ -763,32 +763,32 @@ void MixDesignWindowTest::errorBoxes_data()
     const QString notANumber = QStringLiteral("填写错误，请重新填写，查看是否有数据没有填写。或不是数字。");
     const QString outOfRange = QStringLiteral("数据计算范围出错。请截图发送给作者修改！");
     const QString gammaLine = QStringLiteral("　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）");
-    QTest::newRow("Form1 empty W/B") << Method::Volume << QStringList{"Text9="} << notANumber << gammaLine;
-    QTest::newRow("Form1 W/B letters") << Method::Volume << QStringList{"Text9=abc"} << notANumber << gammaLine;
+    QTest::newRow("Form1 empty W/B") << CalculationMethod::Volume << QStringList{"Text9="} << notANumber << gammaLine;
+    QTest::newRow("Form1 W/B letters") << CalculationMethod::Volume << QStringList{"Text9=abc"} << notANumber << gammaLine;
     // Inputs no concrete can have are refused before a line is written (an
     // empty last line: the report stays as it was).
-    QTest::newRow("Form1 W/B zero") << Method::Volume << QStringList{"Text9=0"}
+    QTest::newRow("Form1 W/B zero") << CalculationMethod::Volume << QStringList{"Text9=0"}
                                     << QStringLiteral("“水胶比”必须大于 0，请重新填写。") << QString();
-    QTest::newRow("Form1 slag density zero") << Method::Volume << QStringList{"Text13=0"}
+    QTest::newRow("Form1 slag density zero") << CalculationMethod::Volume << QStringList{"Text13=0"}
                                              << QStringLiteral("“矿渣粉表观密度kg/m3”必须大于 0，请重新填写。")
                                              << QString();
-    QTest::newRow("Form1 sand ratio zero") << Method::Volume << QStringList{"Text7=0"} << outOfRange
+    QTest::newRow("Form1 sand ratio zero") << CalculationMethod::Volume << QStringList{"Text7=0"} << outOfRange
                                            << QStringLiteral("　　　砂用量　Mso＝0（kg）");
     // Fly ash of density 100 leaves V = 1 − 288/2900 − 72/100 − 180/1000 − 0.01
     // = −0.0093 (0 to one decimal) for sand and stone: stopped, not a mix of
     // sand 0 and stone 0.
     QTest::newRow("Form1 no room for aggregates")
-        << Method::Volume << QStringList{"Text8=100"}
+        << CalculationMethod::Volume << QStringList{"Text8=100"}
         << QStringLiteral("计算出的砂石体积 V＝1－Mco／ρc－Mfo／ρf－Mko／ρk－Mwo／ρw－0.01α＝-0.0093（m3），取一位小数为 "
                           "0，不是正数：没有留给砂和石子的体积，配合比不成立。请检查填写的密度、含气量、用水量和掺量。")
         << QStringLiteral("　   和砂率公式 βs = Mso / (Mso + Mgo)");
-    QTest::newRow("hnt empty W/B") << Method::Mass << QStringList{"Text9="} << notANumber
+    QTest::newRow("hnt empty W/B") << CalculationMethod::Mass << QStringList{"Text9="} << notANumber
                                    << QStringLiteral("　　水胶比公式系数 αa＝0.53，αb＝0.2");
 }
 
 void MixDesignWindowTest::errorBoxes()
 {
-    QFETCH(Method, method);
+    QFETCH(CalculationMethod, method);
     QFETCH(QStringList, spoil);
     QFETCH(QString, boxText);
     QFETCH(QString, lastLine);
@@ -844,9 +844,9 @@ void MixDesignWindowTest::reportKeepsDocumentFormattingAndIsOneUndoStep()
     const QString beforeHtml = document->toHtml();
 
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     window.show();
-    perform(window, workedExampleInputs(Method::Mass));
+    perform(window, workedExampleInputs(CalculationMethod::Mass));
     click(button(window, "Command1"));
 
     QTextBlock heading = document->document()->firstBlock();
@@ -888,9 +888,9 @@ void MixDesignWindowTest::reportGoesToOneNewDocumentWhenActiveIsGone()
         QVERIFY(!documents.activeTextWindow());
     }
     RecordingMessages messages;
-    MixDesignWindow window(Method::Volume, documents, messages);
+    MixDesignWindow window(CalculationMethod::Volume, documents, messages);
     window.show();
-    perform(window, workedExampleInputs(Method::Volume));
+    perform(window, workedExampleInputs(CalculationMethod::Volume));
     click(button(window, "Command1"));
 
     QCOMPARE(documents.made, 1);
@@ -912,7 +912,7 @@ void MixDesignWindowTest::returnClosesTheWindow()
 {
     FakeDocuments documents;
     RecordingMessages messages;
-    MixDesignWindow window(Method::Mass, documents, messages);
+    MixDesignWindow window(CalculationMethod::Mass, documents, messages);
     window.show();
     QVERIFY(window.isVisible());
     click(button(window, "Command2"));

@@ -4,6 +4,7 @@
 
 #include "calculator_test_support.h"
 #include "calculator_windows_launcher.h"
+#include "strength_acceptance_window.h"
 
 #include "shell_harness.h"
 
@@ -14,7 +15,10 @@
 #include <QMenu>
 #include <QSet>
 #include <QSettings>
+#include <QPointer>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 
 #include <functional>
@@ -23,25 +27,7 @@ using namespace calculator_tests;
 
 namespace {
 
-// The program as it starts, with the real calculator launcher behind its
-// Tools menu and the settings in the test's own folder.
-struct Program : quorvane::testing::Program {
-    quorvane::ui::CalculatorWindowsLauncher launcher;
-
-    Program()
-    {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, programFolder.path());
-        start();
-        main->setCalculatorLauncher(&launcher);
-    }
-    ~Program() { main.reset(); }   // the launcher outlives the main window
-
-    QString open(const char* item, const std::function<void(QDialog&)>& use)
-    {
-        return useModalTool(item, use);
-    }
-    QTextEdit* activeText() const { return text(); }
-};
+using Program = quorvane::testing::ProgramWithCalculators;
 
 void typeMassExample(QWidget& window)
 {
@@ -72,6 +58,7 @@ private slots:
     void boxesGoThroughTheProgramsDialogs();
     void standardDeviationFromTheMenu();
     void everyToolsItemHasItsOwnAltLetter();
+    void acceptanceWindowKeepsItsGroupsWhenClosed();
 };
 
 // With the Tools menu open, a letter alone chooses an item: every item has
@@ -100,13 +87,13 @@ void ToolsMenuTest::everyToolsItemHasItsOwnAltLetter()
 void ToolsMenuTest::massMethodReportsIntoTheActiveDocument()
 {
     Program program;
-    QTextEdit* document = program.activeText();
+    QTextEdit* document = program.text();
     QVERIFY(document);
     // A bold, centred heading typed before.
     insertBoldCentredHeading(document, QStringLiteral("配合比设计"));
 
     QStringList results;
-    const QString name = program.open("hntm", [&](QDialog& window) {
+    const QString name = program.useModalTool("hntm", [&](QDialog& window) {
         QCOMPARE(window.windowTitle(), QStringLiteral("混凝土计算(参照 JGJ5 - 2011)  不知道的参数请保持为空"));
         typeMassExample(window);
         click(button(window, "Command1"));
@@ -133,7 +120,7 @@ void ToolsMenuTest::eachOpeningStartsFreshAndOneAtATime()
 {
     Program program;
     int nested = 0;
-    program.open("hntv", [&](QDialog& window) {
+    program.useModalTool("hntv", [&](QDialog& window) {
         chooseItem(window, "Combo1", QStringLiteral("30"));
         typeInto(window, "Text9", QStringLiteral("0.5"));
         QCOMPARE(field(window, "Text3")->text(), QStringLiteral("5.0"));
@@ -145,7 +132,7 @@ void ToolsMenuTest::eachOpeningStartsFreshAndOneAtATime()
     });
     QCOMPARE(nested, 0);
 
-    program.open("hntv", [&](QDialog& window) {
+    program.useModalTool("hntv", [&](QDialog& window) {
         QCOMPARE(combo(window, "Combo1")->currentText(), QStringLiteral("15"));
         QCOMPARE(field(window, "Text3")->text(), QStringLiteral("4.0"));
         QCOMPARE(field(window, "Text9")->text(), QStringLiteral("0.97"));
@@ -153,7 +140,7 @@ void ToolsMenuTest::eachOpeningStartsFreshAndOneAtATime()
         click(button(window, "Command2"));
     });
     QCOMPARE(program.dialogs.count(QStringLiteral("exec")), 2);
-    QVERIFY(program.activeText()->document()->isEmpty());
+    QVERIFY(program.text()->document()->isEmpty());
 }
 
 void ToolsMenuTest::reportAfterTheActiveDocumentWasClosed()
@@ -163,7 +150,7 @@ void ToolsMenuTest::reportAfterTheActiveDocumentWasClosed()
     program.settle();
     QCOMPARE(program.main->documents().size(), 0);
 
-    program.open("hntm", [&](QDialog& window) {
+    program.useModalTool("hntm", [&](QDialog& window) {
         typeMassExample(window);
         click(button(window, "Command1"));
         click(button(window, "Command1"));
@@ -182,13 +169,13 @@ void ToolsMenuTest::reportAfterTheActiveDocumentWasClosed()
 void ToolsMenuTest::boxesGoThroughTheProgramsDialogs()
 {
     Program program;
-    program.open("hntm", [&](QDialog& window) {
+    program.useModalTool("hntm", [&](QDialog& window) {
         typeMassExample(window);
         typeInto(window, "Text9", QStringLiteral("0.8"));
         click(button(window, "Command1"));
         click(button(window, "Command2"));
     });
-    program.open("hntv", [&](QDialog& window) {
+    program.useModalTool("hntv", [&](QDialog& window) {
         typeInto(window, "Text9", QString());
         click(button(window, "Command1"));
         click(button(window, "Command2"));
@@ -207,7 +194,7 @@ void ToolsMenuTest::boxesGoThroughTheProgramsDialogs()
 void ToolsMenuTest::standardDeviationFromTheMenu()
 {
     Program program;
-    const QString name = program.open("HntSd", [&](QDialog& window) {
+    const QString name = program.useModalTool("HntSd", [&](QDialog& window) {
         for (const char* value : {"30", "32", "34"}) {
             typeInto(window, "Text1", QString::fromLatin1(value));
             click(button(window, "Command1"));
@@ -219,14 +206,39 @@ void ToolsMenuTest::standardDeviationFromTheMenu()
     });
     QCOMPARE(name, QStringLiteral("StandardDeviation"));
 
-    program.open("HntSd", [&](QDialog& window) {
+    program.useModalTool("HntSd", [&](QDialog& window) {
         QCOMPARE(control<QListWidget>(window, "List1")->count(), 0);
         QCOMPARE(field(window, "Text2")->text(), QStringLiteral("0"));
         QCOMPARE(field(window, "Text3")->text(), QStringLiteral("0"));
         click(button(window, "Command4"));
     });
     // Nothing is written into the documents.
-    QVERIFY(program.activeText()->document()->isEmpty());
+    QVERIFY(program.text()->document()->isEmpty());
+}
+
+// Esc closes the acceptance window as 关闭 does; the groups typed into it are
+// not lost: the Tools item brings the window back with them.
+void ToolsMenuTest::acceptanceWindowKeepsItsGroupsWhenClosed()
+{
+    Program program;
+    program.trigger("mnuToolsAcceptance");
+    QPointer<QWidget> window = program.launcher.strengthAcceptanceWindow();
+    QVERIFY(window && window->isVisible());
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("groupTable"));
+    QVERIFY(table);
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("32.5")));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("32.5"));
+
+    window->setFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+
+    program.trigger("mnuToolsAcceptance");
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(static_cast<QWidget*>(program.launcher.strengthAcceptanceWindow()), window.data());
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("32.5"));
 }
 
 QTEST_MAIN(ToolsMenuTest)

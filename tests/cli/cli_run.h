@@ -2,7 +2,7 @@
 // quorvane-mix run in-process, as the command-line tests see it: its exit
 // status, what it printed, and that output read as JSON.
 
-#include "commands.h"
+#include "command_line.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -4,6 +4,7 @@
 #include "cli_run.h"
 #include "design.h"
 #include "design_file.h"
+#include "design_json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

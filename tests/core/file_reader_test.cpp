@@ -22,18 +22,18 @@ protected:
     {
         char name[] = "/tmp/quorvane-reader-XXXXXX";
         ASSERT_NE(::mkdtemp(name), nullptr);
-        m_folder = name;
+        folder_ = name;
     }
-    void TearDown() override { fs::remove_all(m_folder); }
+    void TearDown() override { fs::remove_all(folder_); }
 
     std::string write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = (m_folder / name).string();
+        const std::string path = (folder_ / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    fs::path m_folder;
+    fs::path folder_;
 };
 
 TEST_F(FileReaderTest, ReadsARegularFileWhole)
@@ -48,13 +48,13 @@ TEST_F(FileReaderTest, ReadsARegularFileWhole)
 // read: a pipe with no writer would otherwise block and /dev/zero never ends.
 TEST_F(FileReaderTest, RefusesWhatIsNotARegularFileWithoutReading)
 {
-    const std::string fifo = (m_folder / "pipe").string();
+    const std::string fifo = (folder_ / "pipe").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::string path;
         const char* reason;
     } cases[] = {
-        {m_folder.string(), "不是普通文件（是文件夹）"},
+        {folder_.string(), "不是普通文件（是文件夹）"},
         {fifo, "不是普通文件（是管道）"},
         {"/dev/zero", "不是普通文件（是设备）"},
         {"/dev/null", "不是普通文件（是设备）"},
@@ -81,7 +81,7 @@ TEST_F(FileReaderTest, RefusesAFileAboveTheKindsLimitNamingBoth)
 
 TEST_F(FileReaderTest, GivesTheSystemsReasonWithItsName)
 {
-    const files::FileRead read = files::readRegularFile((m_folder / "无此文件.qvmix").string(),
+    const files::FileRead read = files::readRegularFile((folder_ / "无此文件.qvmix").string(),
                                                         files::FileKind::DesignFile);
     EXPECT_EQ(read.error, files::ReadError::System);
     EXPECT_EQ(read.systemError, ENOENT);

@@ -168,4 +168,45 @@ TEST(NumberText, CheckedDivision)
     EXPECT_THROW(numtext::general(std::numeric_limits<double>::infinity()), CalcError);
 }
 
+// Rounding in one direction works on the 15-digit form: the double nearest 0.59
+// (0.58999999999999997) goes down to 0.59, and 0.1 + 0.2 neither up nor down.
+TEST(DirectedRounding, OnTheFifteenDigitForm)
+{
+    EXPECT_DOUBLE_EQ(numtext::roundDown(0.58999999999999997, 2), 0.59);
+    EXPECT_DOUBLE_EQ(numtext::roundDown(0.5274467, 2), 0.52);
+    EXPECT_DOUBLE_EQ(numtext::roundDown(0.1 + 0.2, 2), 0.3);
+    EXPECT_DOUBLE_EQ(numtext::roundUp(0.1 + 0.2, 2), 0.3);
+    EXPECT_DOUBLE_EQ(numtext::roundUp(1.8959259, 3), 1.896);
+    EXPECT_DOUBLE_EQ(numtext::roundUp(2.0, 3), 2.0);
+    EXPECT_DOUBLE_EQ(numtext::roundDown(3.4, 0), 3);
+    EXPECT_DOUBLE_EQ(numtext::roundDown(3.0, 0), 3);
+    EXPECT_DOUBLE_EQ(numtext::roundDown(-1.25, 1), -1.3);
+    EXPECT_DOUBLE_EQ(numtext::roundDown(0.00001, 2), 0);
+}
+
+// The report form of a number: padded to the decimals asked for, never
+// shortened (33.9905 keeps its digits), no "-0"; decimalText shows a missing
+// value as "—" where fixedDigits refuses it.
+TEST(NumberText, PaddedDecimalForms)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {5, 1, "5.0"}, {30, 2, "30.00"}, {33.9905, 2, "33.9905"}, {35.4, 1, "35.4"}, {0.1 + 0.2, 2, "0.30"},
+        {-0.0, 2, "0.00"}, {-12.5, 2, "-12.50"}, {175, 0, "175"}, {0.00001, 2, "1E-05"}, {2.5, -1, "2.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numtext::fixedDigits(c.value, c.decimals), c.text) << c.value;
+        EXPECT_EQ(numtext::decimalText(c.value, c.decimals), c.text) << c.value;
+    }
+    EXPECT_EQ(numtext::decimalText(std::numeric_limits<double>::quiet_NaN(), 2), "—");
+    EXPECT_EQ(numtext::decimalText(std::numeric_limits<double>::infinity(), 1), "—");
+    EXPECT_THROW(numtext::fixedDigits(std::numeric_limits<double>::infinity(), 1), CalcError);
+    EXPECT_EQ(numtext::gradeText(30), "C30");
+    EXPECT_EQ(numtext::gradeText(62.5), "C62.5");
+    EXPECT_EQ(numtext::gradeText(-0.0), "C0");
+}
+
 } // namespace

@@ -15,17 +15,12 @@ namespace {
 
 using test::designed;
 
-// Design (b) of the design tests: fcu,0 = 38.2, class 二a (max W/B 0.55), water 178,
-// fly ash and slag 20 % each, admixture 1.8 %; trial mixes W/B 0.46, 0.51, 0.56 with
-// βs 40, 41, 42 %.
+// Design (b) of the design tests (test::designB): fcu,0 = 38.2, class 二a (max W/B 0.55),
+// water 178, fly ash and slag 20 % each, admixture 1.8 %; trial mixes W/B 0.46, 0.51,
+// 0.56 with βs 40, 41, 42 %.
 DesignInput designB(std::array<double, 3> strengths)
 {
-    DesignInput in;
-    in.exposure = Exposure::IIa;
-    in.cement.fce = 48.6;
-    in.flyAsh = {FlyAshClass::II, 20};
-    in.slag = {SlagGrade::S95, 20};
-    in.admixture = {25, 1.8};
+    DesignInput in = test::designB();
     in.trial = TrialInput{};
     for (std::size_t i = 0; i < 3; ++i)
         in.trial->results[i].strength = strengths[i];

@@ -5,9 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+namespace quorvane::design {
+
+// How a failed EXPECT_EQ on masses shows them.
+inline void PrintTo(const Masses& m, std::ostream* os)
+{
+    *os << "{cement " << m.cement << ", fly ash " << m.flyAsh << ", slag " << m.slag << ", sand " << m.sand
+        << ", stone " << m.stone << ", water " << m.water << ", admixture " << m.admixture << "}";
+}
+
+} // namespace quorvane::design
+
 namespace quorvane::design::test {
+
+// Design (b) of the design tests: C30 without records (σ 5.0, fcu,0 38.2),
+// class 二a (max W/B 0.55), measured fce 48.6, fly ash II and slag S95 20 %
+// each, admixture 1.8 % reducing water 25 %.
+inline DesignInput designB()
+{
+    DesignInput in;
+    in.exposure = Exposure::IIa;
+    in.cement.fce = 48.6;
+    in.flyAsh = {FlyAshClass::II, 20};
+    in.slag = {SlagGrade::S95, 20};
+    in.admixture = {25, 1.8};
+    return in;
+}
 
 // The result of a design that must succeed; a refused input fails the test
 // with the engine's own messages.

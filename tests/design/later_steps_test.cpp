@@ -2,6 +2,7 @@
 // their report lines, and the choice of the mix the site corrects.
 
 #include "design_file.h"
+#include "design_json.h"
 #include "design_report.h"
 #include "design_test_support.h"
 #include "later_steps.h"
@@ -14,19 +15,9 @@
 namespace quorvane::design {
 namespace {
 
+using test::designB;
 using test::designed;
 using Json = nlohmann::ordered_json;
-
-DesignInput designB()
-{
-    DesignInput in;
-    in.exposure = Exposure::IIa;
-    in.cement.fce = 48.6;
-    in.flyAsh = {FlyAshClass::II, 20};
-    in.slag = {SlagGrade::S95, 20};
-    in.admixture = {25, 1.8};
-    return in;
-}
 
 DesignInput withTrialAndSite()
 {

@@ -3,6 +3,8 @@
 
 #include "site_mix.h"
 
+#include "design_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace quorvane::design {
@@ -13,17 +15,6 @@ Masses mass(double c, double f, double k, double s, double g, double w, double a
     Masses m;
     m.cement = c, m.flyAsh = f, m.slag = k, m.sand = s, m.stone = g, m.water = w, m.admixture = a;
     return m;
-}
-
-void expectMasses(const Masses& m, const Masses& e)
-{
-    EXPECT_DOUBLE_EQ(m.cement, e.cement);
-    EXPECT_DOUBLE_EQ(m.flyAsh, e.flyAsh);
-    EXPECT_DOUBLE_EQ(m.slag, e.slag);
-    EXPECT_DOUBLE_EQ(m.sand, e.sand);
-    EXPECT_DOUBLE_EQ(m.stone, e.stone);
-    EXPECT_DOUBLE_EQ(m.water, e.water);
-    EXPECT_DOUBLE_EQ(m.admixture, e.admixture);
 }
 
 SiteInput site(double a, double b, std::optional<double> solids = {}, double batch = 1, bool bags = false,
@@ -56,8 +47,8 @@ TEST_P(SiteMixes, MoistureAndBatch)
     ASSERT_TRUE(out.errors.empty());
     ASSERT_TRUE(out.mix);
     EXPECT_FALSE(out.failed());
-    expectMasses(out.mix->perM3, c.perM3);
-    expectMasses(out.mix->perBatch, c.perBatch);
+    EXPECT_EQ(out.mix->perM3, c.perM3);
+    EXPECT_EQ(out.mix->perBatch, c.perBatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,14 +102,14 @@ TEST(SiteMixRules, WholeBags)
     ASSERT_TRUE(out.mix->bags);
     EXPECT_EQ(out.mix->bags->bags, 3);
     EXPECT_DOUBLE_EQ(out.mix->bags->factor, 0.8824);
-    expectMasses(out.mix->bags->perBatch, mass(150, 0, 0, 285.0, 538.3, 69.7));
+    EXPECT_EQ(out.mix->bags->perBatch, mass(150, 0, 0, 285.0, 538.3, 69.7));
     EXPECT_FALSE(out.failed());
 
     out = siteMix(mass(300, 0, 0, 700, 1200, 200), site(0, 0, {}, 0.5, true));
     ASSERT_TRUE(out.mix && out.mix->bags);
     EXPECT_EQ(out.mix->bags->bags, 3);
     EXPECT_DOUBLE_EQ(out.mix->bags->factor, 1);
-    expectMasses(out.mix->bags->perBatch, mass(150, 0, 0, 350, 600, 100));
+    EXPECT_EQ(out.mix->bags->perBatch, mass(150, 0, 0, 350, 600, 100));
 
     // Down to whole bags, 34 kg of cement is not one bag: a failed check.
     out = siteMix(mass(340, 0, 0, 627, 1208, 189), site(3, 1, {}, 0.1, true, BagRounding::Down));
@@ -168,7 +159,7 @@ TEST(SiteMixRules, WholeBagsNearestOrDown)
         EXPECT_EQ(out.mix->bags->rounding, c.rounding);
         EXPECT_DOUBLE_EQ(out.mix->bags->factor, c.factor);
         EXPECT_DOUBLE_EQ(out.mix->bags->batchM3, c.batch);
-        expectMasses(out.mix->bags->perBatch, c.perBatch);
+        EXPECT_EQ(out.mix->bags->perBatch, c.perBatch);
     }
 }
 

@@ -11,22 +11,8 @@
 namespace quorvane::design {
 namespace {
 
+using test::designB;
 using test::designed;
-
-struct MassRow {
-    double cement, flyAsh, slag, sand, stone, water, admixture;
-};
-
-void expectMasses(const Masses& m, const MassRow& e)
-{
-    EXPECT_DOUBLE_EQ(m.cement, e.cement);
-    EXPECT_DOUBLE_EQ(m.flyAsh, e.flyAsh);
-    EXPECT_DOUBLE_EQ(m.slag, e.slag);
-    EXPECT_DOUBLE_EQ(m.sand, e.sand);
-    EXPECT_DOUBLE_EQ(m.stone, e.stone);
-    EXPECT_DOUBLE_EQ(m.water, e.water);
-    EXPECT_DOUBLE_EQ(m.admixture, e.admixture);
-}
 
 DesignInput designA()
 {
@@ -37,25 +23,14 @@ DesignInput designA()
     return in;
 }
 
-DesignInput designB()
-{
-    DesignInput in;
-    in.exposure = Exposure::IIa;
-    in.cement.fce = 48.6;
-    in.flyAsh = {FlyAshClass::II, 20};
-    in.slag = {SlagGrade::S95, 20};
-    in.admixture = {25, 1.8};
-    return in;
-}
-
 struct TrialCase {
     const char* name;
     DesignInput input;
     double batchLitres;
     double wb[3];
     double sandRatio[3];
-    MassRow perM3[3];
-    MassRow perBatch[3];
+    Masses perM3[3];
+    Masses perBatch[3];
 };
 
 // (a) of the design tests: W/B 0.60, water 195, binder 325, βs 38 %, 714 : 1166, 2400 kg/m³.
@@ -92,8 +67,8 @@ TEST_P(TrialMixes, ThreeMixesPerCubicMetreAndPerBatch)
         EXPECT_DOUBLE_EQ(s.mixes[i].wb, c.wb[i]);
         EXPECT_DOUBLE_EQ(s.mixes[i].sandRatio, c.sandRatio[i]);
         EXPECT_EQ(s.mixes[i].calculated, i == 1);
-        expectMasses(s.mixes[i].perM3, c.perM3[i]);
-        expectMasses(s.mixes[i].perBatch, c.perBatch[i]);
+        EXPECT_EQ(s.mixes[i].perM3, c.perM3[i]);
+        EXPECT_EQ(s.mixes[i].perBatch, c.perBatch[i]);
     }
 }
 
@@ -236,22 +211,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedTrial{"BatchBelowRange", 20, 10.0, {}, "trial.batch_litres", "试配拌合量应在 20～1000 L 之间。"},
         RefusedTrial{"StepTooLarge", 20, {}, 0.2, "trial.wb_step", "水胶比增减值应在 0.01～0.1 之间。"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Rounding in one direction works on the 15-digit form: the double nearest 0.59
-// (0.58999999999999997) goes down to 0.59, and 0.1 + 0.2 neither up nor down.
-TEST(DirectedRounding, OnTheFifteenDigitForm)
-{
-    EXPECT_DOUBLE_EQ(roundDown(0.58999999999999997, 2), 0.59);
-    EXPECT_DOUBLE_EQ(roundDown(0.5274467, 2), 0.52);
-    EXPECT_DOUBLE_EQ(roundDown(0.1 + 0.2, 2), 0.3);
-    EXPECT_DOUBLE_EQ(roundUp(0.1 + 0.2, 2), 0.3);
-    EXPECT_DOUBLE_EQ(roundUp(1.8959259, 3), 1.896);
-    EXPECT_DOUBLE_EQ(roundUp(2.0, 3), 2.0);
-    EXPECT_DOUBLE_EQ(roundDown(3.4, 0), 3);
-    EXPECT_DOUBLE_EQ(roundDown(3.0, 0), 3);
-    EXPECT_DOUBLE_EQ(roundDown(-1.25, 1), -1.3);
-    EXPECT_DOUBLE_EQ(roundDown(0.00001, 2), 0);
-}
 
 } // namespace
 } // namespace quorvane::design

@@ -231,12 +231,7 @@ TEST(WorkedDesign, B_C30ClassTwoAWithAdmixtures)
 //   ρc,c = 209 + 70 + 70 + 748 + 1077 + 178 = 2352
 TEST(WorkedDesign, B_ByVolumeMethod)
 {
-    DesignInput in;
-    in.exposure = Exposure::IIa;
-    in.cement.fce = 48.6;
-    in.flyAsh = {FlyAshClass::II, 20};
-    in.slag = {SlagGrade::S95, 20};
-    in.admixture = {25, 1.8};
+    DesignInput in = test::designB();
     in.method = Method::Volume;
     const DesignResult r = designed(in);
 
@@ -254,12 +249,7 @@ TEST(WorkedDesign, B_ByVolumeMethod)
 // The report of (b) holds the inputs, every step line, the results and the checks.
 TEST(WorkedDesign, ReportOfBShowsEveryPart)
 {
-    DesignInput in;
-    in.exposure = Exposure::IIa;
-    in.cement.fce = 48.6;
-    in.flyAsh = {FlyAshClass::II, 20};
-    in.slag = {SlagGrade::S95, 20};
-    in.admixture = {25, 1.8};
+    DesignInput in = test::designB();
     const DesignResult r = designed(in);
     const std::vector<std::string> lines = reportLines(r);
     const auto has = [&](const std::string& line) {

@@ -6,6 +6,7 @@
 
 #include "file_commands.h"
 #include "qt_dialogs.h"
+#include "text_file.h"
 #include "shell_harness.h"
 
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -436,6 +438,113 @@ private slots:
         QCOMPARE(p->dialogs.count("critical"), 2);
         QVERIFY(p->dialogs.last("critical")->text.contains(QStringLiteral("不是普通文件")));
         QCOMPARE(p->active()->plainText(), QStringLiteral("报告"));
+    }
+
+
+    void aSaveWhoseFolderGoesAwayLeavesNoTemporaryFile_data()
+    {
+        // What happens to the folder once the temporary file is written and
+        // before it is renamed over the document's file.
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("Save, folder moved") << "mnuFileSave" << "moved";
+        QTest::newRow("Save, folder replaced") << "mnuFileSave" << "replaced";
+        QTest::newRow("Save, folder removed") << "mnuFileSave" << "removed";
+        QTest::newRow("Save As web page, folder moved") << "html" << "moved";
+        QTest::newRow("Export PDF, folder replaced") << "mnuFileExportPdf" << "replaced";
+    }
+
+    void aSaveWhoseFolderGoesAwayLeavesNoTemporaryFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, event);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("报告"));
+        const QString moved = root.filePath(QStringLiteral("搬走的报告"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString suffix = command == "html" ? QStringLiteral(".html")
+            : command == "mnuFileExportPdf"     ? QStringLiteral(".pdf")
+                                                : QStringLiteral(".txt");
+        const QString path = folder + QStringLiteral("/砂石") + suffix;
+        const QByteArray old = gb18030(QStringLiteral("旧的报告"));
+        writeBytes(path, old);
+        if (command == "mnuFileSave") {
+            p->dialogs.fileNames = {path};
+            p->trigger("mnuFileOpen");
+        }
+        type(p->text(), QStringLiteral("细砂 水泥"));
+
+        setBeforeRenameHookForTesting([&](const QString&) {
+            if (event == "removed") {
+                QDir(folder).removeRecursively();
+                return;
+            }
+            QVERIFY(QDir().rename(folder, moved));
+            if (event == "replaced")
+                QVERIFY(QDir().mkdir(folder));
+        });
+        p->dialogs.fileNames = {path};
+        p->trigger(command == "html" ? "mnuFileSaveAs" : qPrintable(command));
+        setBeforeRenameHookForTesting({});
+
+        QCOMPARE(p->dialogs.count("critical"), 1);
+        QVERIFY2(p->dialogs.last("critical")->text.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(p->dialogs.last("critical")->text));
+        // The old file, wherever its folder went, is as it was and alone there.
+        const QString where = event == "removed" ? QString() : moved;
+        if (!where.isEmpty()) {
+            QCOMPARE(QDir(where).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("砂石") + suffix});
+            QCOMPARE(readBytes(where + QStringLiteral("/砂石") + suffix), old);
+        }
+        if (event == "replaced")
+            QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        if (command != "mnuFileExportPdf")
+            QVERIFY(p->active()->isModified());
+    }
+
+    void openingNamesWhyAFileIsNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo" << "不是普通文件（是管道）";
+        QTest::newRow("folder") << "folder" << "不是普通文件（是文件夹）";
+        QTest::newRow("device") << "device" << "不是普通文件（是设备）";
+        QTest::newRow("17 MB document") << "large" << "超过文档的上限 16 MB";
+        QTest::newRow("missing") << "missing" << "ENOENT";
+    }
+
+    void openingNamesWhyAFileIsNotRead()
+    {
+        // Open, Reopen in another encoding, a recent file and the command
+        // line all read through the same reader; Open and the command line
+        // are tried here.
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QString path = folder.filePath(QStringLiteral("文档-") + kind + QStringLiteral(".html"));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "device")
+            path = QStringLiteral("/dev/zero");
+        else if (kind == "large") {
+            writeBytes(path, "<p>x</p>");
+            QCOMPARE(::truncate(name.constData(), 17 << 20), 0);
+        }
+        type(p->text(), QStringLiteral("保留"));
+        p->dialogs.fileNames = {path};
+        p->trigger("mnuFileOpen");
+        p->main->openDocumentFiles({path});
+        QCOMPARE(p->dialogs.count("critical"), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QString message = p->dialogs.shown[p->dialogs.shown.size() - 1 - i].text;
+            QVERIFY2(message.contains(reason) && message.contains(QDir::toNativeSeparators(path)),
+                     qPrintable(message));
+        }
+        QCOMPARE(p->main->documents().first()->plainText(), QStringLiteral("保留"));
     }
 
     void failedSaveNamesTheSystemsReason_data()

@@ -2,6 +2,7 @@
 // toolbar, status bar, View toggles, the Window menu, Tools, Help and About.
 
 #include "shell_harness.h"
+#include "window_placement.h"
 #include "splash_window.h"
 #include "toolbar_flattening.h"
 
@@ -13,21 +14,32 @@
 #include <QStatusBar>
 #include <QFile>
 #include <QStringEncoder>
+#include <QScopeGuard>
+#include <QFileInfo>
+#include <QDir>
+
+#include <sys/stat.h>
 
 using namespace quorvane;
 using namespace quorvane::testing;
 
 namespace {
 
+// Every row of the Tools table records its id and the window it opens over.
 class RecordingLauncher final : public ui::CalculatorLauncher {
 public:
     QStringList opened;
     QWidget* mainWindow = nullptr;
-    void openMassMethod(const ui::CalculatorHost& h) override { opened << "mass"; mainWindow = h.mainWindow; }
-    void openVolumeMethod(const ui::CalculatorHost& h) override { opened << "volume"; mainWindow = h.mainWindow; }
-    void openStandardDeviation(const ui::CalculatorHost& h) override { opened << "deviation"; mainWindow = h.mainWindow; }
-    void openDesign(const ui::CalculatorHost& h) override { opened << "design"; mainWindow = h.mainWindow; }
-    void openStrengthAcceptance(const ui::CalculatorHost& h) override { opened << "acceptance"; mainWindow = h.mainWindow; }
+    std::vector<ui::ToolWindow> toolWindows() override
+    {
+        std::vector<ui::ToolWindow> table = ui::toolWindowTable();
+        for (ui::ToolWindow& row : table)
+            row.open = [this, id = QString::fromLatin1(row.id)](const ui::CalculatorHost& h) {
+                opened << id;
+                mainWindow = h.mainWindow;
+            };
+        return table;
+    }
 };
 
 QList<frmSplash*> visibleSplashes()
@@ -103,9 +115,83 @@ private slots:
 
     void firstRunPlacementIsTheDefault()
     {
+        // On a 1366 x 768 screen less a 40-pixel panel: 1000 x 660 with room
+        // around it; a smaller screen gets a smaller window that fits it.
+        QCOMPARE(defaultPlacement(QRect(0, 0, 1366, 728)), QRect(67, 40, 1000, 660));
+        QCOMPARE(defaultPlacement(QRect(0, 0, 800, 600)), QRect(67, 40, 666, 540));
+        QCOMPARE(defaultPlacement(QRect(1366, 0, 1920, 1040)), QRect(1433, 40, 1000, 660));
+
         frmMain& main = p->start();
-        // 1000 and 6500 twips at 15 twips a pixel.
-        QCOMPARE(main.frameGeometry(), QRect(67, 67, 433, 433));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(main.frameGeometry(), defaultPlacement(screen));
+        QVERIFY(screen.contains(main.frameGeometry()));
+        // The document shows with the toolbar: its text control is most of the window.
+        QVERIFY(main.toolBar()->isVisible());
+        QVERIFY(p->text()->width() >= main.width() * 8 / 10);
+        QVERIFY(p->text()->height() >= main.height() * 6 / 10);
+    }
+
+
+    void anUnusableSettingsFileIsSaidAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo" << "不是普通文件（是管道）";
+        QTest::newRow("folder") << "folder" << "不是普通文件（是文件夹）";
+        QTest::newRow("5 MB file") << "large" << "超过设置文件的上限 4 MB";
+    }
+
+    void anUnusableSettingsFileIsSaidAndLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QVERIFY(QDir().mkpath(m_settings.filePath(QStringLiteral("Quorvane"))));
+        const QString path = m_settings.filePath(QStringLiteral("Quorvane/Quorvane.ini"));
+        QFile::remove(path);
+        const QByteArray name = QFile::encodeName(path);
+        const auto removeIt = qScopeGuard([&] {
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        });
+        QByteArray large;
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            large = "[Settings]\nMainLeft=3000\n" + QByteArray(5 << 20, ';');
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(large);
+        }
+
+        // Starts at once (a pipe read by the store would hang here) and says why.
+        frmMain& main = p->start();
+        QCOMPARE(p->dialogs.count("information"), 1);
+        const auto* box = p->dialogs.last("information");
+        QCOMPARE(box->title, QStringLiteral("提示"));
+        QVERIFY2(box->text.contains(reason) && box->text.contains(QDir::toNativeSeparators(path))
+                     && box->text.contains(QStringLiteral("退出时不会写入")),
+                 qPrintable(box->text));
+        QCOMPARE(main.frameGeometry(),
+                 defaultPlacement(QGuiApplication::primaryScreen()->availableGeometry()));
+
+        // Used within the run, and the file left as it was at exit.
+        main.move(100, 120);
+        p->trigger("mnuFileExit");
+        QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+        if (kind == "large") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), large);
+        }
+        if (kind == "fifo") {
+            struct stat status {};
+            QCOMPARE(::stat(name.constData(), &status), 0);
+            QVERIFY(S_ISFIFO(status.st_mode));
+        }
     }
 
     void placementRoundTrip()
@@ -136,9 +222,10 @@ private slots:
         QTest::addColumn<QRect>("expected"); // empty: anywhere on the primary screen
 
         QTest::newRow("not numbers take the defaults")
-            << "abc" << "" << "12x" << "NaN" << QRect(67, 67, 433, 433);
+            << "abc" << "" << "12x" << "NaN"
+            << defaultPlacement(QGuiApplication::primaryScreen()->availableGeometry());
         QTest::newRow("one bad value") << "3000" << "zz" << "6000" << "4500"
-                                       << QRect(200, 67, 400, 300);
+                                       << QRect(200, 40, 400, 300); // top: the default
         QTest::newRow("far right of every screen")
             << "900000" << "1500" << "6000" << "4500" << QRect();
         QTest::newRow("above every screen")
@@ -474,7 +561,7 @@ private slots:
         p->trigger("HntSd");
         p->trigger("mnuToolsDesign");
         p->trigger("mnuToolsAcceptance");
-        QCOMPARE(launcher.opened, (QStringList{"mass", "volume", "deviation", "design", "acceptance"}));
+        QCOMPARE(launcher.opened, (QStringList{"hntm", "hntv", "HntSd", "mnuToolsDesign", "mnuToolsAcceptance"}));
         QCOMPARE(launcher.mainWindow, &main);
     }
 

@@ -1,9 +1,13 @@
 // Reports leaving the program and the File menu's memory: PDF export on the
 // page set-up's paper, print preview, saving as OpenDocument text or HTML
-// and reading HTML back, the recently used files and the folder the file
+// and reading HTML back (a document never reaching outside itself, and
+// opening within limits), the recently used files and the folder the file
 // dialogs open in.
 
+#include "contained_document.h"
+#include "document_report_writer.h"
 #include "file_commands.h"
+#include "report_documents.h"
 #include "shell_harness.h"
 
 #include <QFile>
@@ -16,7 +20,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <QBuffer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTextBlock>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <sys/stat.h>
 
 using namespace quorvane;
 using namespace quorvane::testing;
@@ -79,6 +90,34 @@ Qt::Alignment alignmentOf(QTextEdit* text, int paragraph)
     // Right read from HTML is absolute right: the same on a page read left to right.
     return text->document()->findBlockByNumber(paragraph).blockFormat().alignment()
         & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify);
+}
+
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The deepest nesting of tables in a frame.
+int tableDepth(QTextFrame* frame)
+{
+    int deepest = 0;
+    for (QTextFrame* child : frame->childFrames())
+        deepest = std::max(deepest, tableDepth(child) + (qobject_cast<QTextTable*>(child) ? 1 : 0));
+    return deepest;
+}
+
+// The picture a document shows for a name, as its layout gets it.
+QImage shownPicture(QTextEdit* text, const QString& name)
+{
+    const QVariant resource = text->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    QImage image = resource.value<QImage>();
+    if (image.isNull())
+        image = resource.value<QPixmap>().toImage();
+    return image;
 }
 
 } // namespace
@@ -424,6 +463,234 @@ private slots:
         QCOMPARE(image.value<QImage>().pixelColor(10, 10), QColor(200, 30, 30));
     }
 
+
+    void referencesOutsideTheDocumentAreNeverRead_data()
+    {
+        // %1 is replaced by a file of the test's: a picture (300 x 200, blue)
+        // "outside.png", a named pipe "pipe" with no writer; %2 by the
+        // address of a listening server on 127.0.0.1.
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("reference");
+        // Whether the text control asks for it (a style sheet it never asks
+        // for), and whether Qt's HTML writer keeps it (not a CSS background).
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("picture by file: URL") << "<img src=\"%1\">" << "file://%1/outside.png" << true << true;
+        QTest::newRow("picture by relative path") << "<img src=\"%1\">" << "outside.png" << true << true;
+        QTest::newRow("picture by absolute path") << "<img src=\"%1\">" << "%1/outside.png" << true << true;
+        QTest::newRow("named pipe") << "<img src=\"%1\">" << "file://%1/pipe" << true << true;
+        QTest::newRow("/dev/zero") << "<img src=\"%1\">" << "file:///dev/zero" << true << true;
+        QTest::newRow("/etc/passwd") << "<img src=\"%1\">" << "file:///etc/passwd" << true << true;
+        QTest::newRow("picture over http") << "<img src=\"%1\">" << "http://%2/chart.png" << true << true;
+        QTest::newRow("picture in qrc") << "<img src=\"%1\">" << "qrc:/help/index.html" << true << true;
+        QTest::newRow("style sheet over http")
+            << "<link rel=\"stylesheet\" href=\"%1\"><p>样式</p>" << "http://%2/style.css" << false << false;
+        QTest::newRow("style sheet from a pipe")
+            << "<link rel=\"stylesheet\" href=\"%1\"><p>样式</p>" << "file://%1/pipe" << false << false;
+        QTest::newRow("CSS background url()")
+            << "<p style=\"background-image:url('%1')\">背景</p>" << "file://%1/outside.png" << true << false;
+        QTest::newRow("table background=")
+            << "<table background=\"%1\"><tr><td>格</td></tr></table>" << "http://%2/bg.png" << true << true;
+    }
+
+    void referencesOutsideTheDocumentAreNeverRead()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, reference);
+        QFETCH(bool, asked);
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        QImage outside(300, 200, QImage::Format_RGB32);
+        outside.fill(QColor(20, 40, 220));
+        const QByteArray outsidePng = pngBytes(outside);
+        writeBytes(folder.filePath(QStringLiteral("outside.png")), outsidePng);
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+        reference = reference.arg(folder.path(), address);
+        const QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
+                                            "<p>砂石 细砂 水泥</p>%1</body></html>")
+                                 .arg(body.arg(reference));
+        const QString path = folder.filePath(QStringLiteral("收到的.html"));
+        writeBytes(path, html.toUtf8());
+
+        // Opens at once (a pipe or /dev/zero that was read would hang or
+        // abort here), laid out and painted.
+        p->dialogs.fileNames = {path};
+        p->trigger("mnuFileOpen");
+        QCOMPARE(p->dialogs.count("critical"), 0);
+        QCOMPARE(p->active()->caption(), path);
+        QTextEdit* text = p->text();
+        QVERIFY(text->toPlainText().contains(QStringLiteral("砂石 细砂 水泥")));
+        text->document()->setTextWidth(600);
+        (void)text->document()->size();
+        (void)text->viewport()->grab();
+        QCoreApplication::processEvents();
+
+        // The reference was asked for and refused; a picture shows the placeholder.
+        auto* document = dynamic_cast<ContainedDocument*>(text->document());
+        QVERIFY(document);
+        QVERIFY2(document->refusedReferences().contains(QUrl(reference)) == asked,
+                 qPrintable(QUrl::toStringList(document->refusedReferences()).join(u' ')));
+        if (body.startsWith(QLatin1String("<img")))
+            QVERIFY(ContainedDocument::isPlaceholder(shownPicture(text, reference)));
+
+        // Nothing connected to the server.
+        QVERIFY(!server.waitForNewConnection(50));
+        QVERIFY(!server.hasPendingConnections());
+
+        // Saved again, the reference stays what it was and the file it
+        // names is not copied in.
+        const QString savedHtml = folder.filePath(QStringLiteral("转发.html"));
+        p->dialogs.fileNames = {savedHtml};
+        p->trigger("mnuFileSaveAs");
+        const QByteArray html2 = readBytes(savedHtml);
+        QVERIFY2(!kept || html2.contains(QUrl(reference).toString().toUtf8())
+                     || html2.contains(reference.toUtf8()),
+                 html2.constData());
+        QVERIFY(!html2.contains(outsidePng.toBase64().left(200)));
+        QVERIFY(!html2.contains("root:"));
+        const QString savedOdt = folder.filePath(QStringLiteral("转发.odt"));
+        p->dialogs.fileNames = {savedOdt};
+        p->trigger("mnuFileSaveAs");
+        const QByteArray odt = readBytes(savedOdt);
+        QVERIFY(!odt.isEmpty());
+        if (hasTool("unzip")) {
+            for (const QString& entry : zipEntries(odt)) {
+                if (!entry.startsWith(QStringLiteral("Pictures/")))
+                    continue;
+                const QByteArray picture = [&] {
+                    QProcess unzip;
+                    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), savedOdt, entry});
+                    unzip.waitForFinished(60000);
+                    return unzip.readAllStandardOutput();
+                }();
+                QVERIFY(picture != outsidePng);
+                QVERIFY(QImage::fromData(picture).size() != outside.size());
+                QVERIFY(!picture.contains("root:"));
+            }
+        }
+        QVERIFY(!server.hasPendingConnections());
+    }
+
+    void embeddedPicturesShowAndComeBackAsTheyWere()
+    {
+        // A 30 x 20 green picture held in the document as a data: URL.
+        QImage green(30, 20, QImage::Format_RGB32);
+        green.fill(QColor(10, 180, 40));
+        const QString url = QStringLiteral("data:image/png;base64,")
+            + QString::fromLatin1(pngBytes(green).toBase64());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("图.html"));
+        writeBytes(path, QStringLiteral("<html><body><p>水泥</p><img src=\"%1\"></body></html>")
+                             .arg(url)
+                             .toUtf8());
+        for (int round = 0; round < 2; ++round) {
+            p->trigger("mnuFileNew");
+            p->dialogs.fileNames = {path};
+            p->trigger("mnuFileOpen");
+            const QImage shown = shownPicture(p->text(), url);
+            QCOMPARE(shown.size(), green.size());
+            QCOMPARE(shown.pixelColor(5, 5), QColor(10, 180, 40));
+            QVERIFY(!ContainedDocument::isPlaceholder(shown));
+            // Saved, the picture is written as it was read.
+            p->dialogs.fileNames = {path};
+            p->trigger("mnuFileSaveAs");
+            QVERIFY(readBytes(path).contains(url.toLatin1()));
+        }
+        QCOMPARE(p->dialogs.count("information"), 0);
+    }
+
+    void largeOrDeepDocumentsOpenLimitedAndSaySo_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("notice");   // a part of the notice; empty: none
+        QTest::addColumn<QStringList>("texts"); // all still shown
+        QTest::addColumn<int>("tableDepth");     // the document's deepest table nesting
+
+        QString open, close;
+        QStringList levels;
+        for (int i = 1; i <= 30; ++i) {
+            open += QStringLiteral("<table border=\"1\"><tr><td>第%1层</td><td>").arg(i);
+            close += QStringLiteral("</td></tr></table>");
+            levels << QStringLiteral("第%1层").arg(i);
+        }
+        QTest::newRow("30 nested tables") << open + QStringLiteral("砂石") + close
+                                          << QStringLiteral("26 个表格嵌套超过 4 层")
+                                          << (levels << QStringLiteral("砂石")) << 4;
+
+        QString many;
+        for (int i = 1; i <= 1005; ++i)
+            many += QStringLiteral("<table><tr><td>表%1</td><td>水泥</td></tr></table>").arg(i);
+        QTest::newRow("1005 tables") << many << QStringLiteral("表格超过 1000 个，其后的 5 个")
+                                     << QStringList{QStringLiteral("表1"), QStringLiteral("表1005")} << 1;
+
+        QString divs;
+        for (int i = 0; i < 150; ++i)
+            divs += QStringLiteral("<div><b>");
+        divs += QStringLiteral("细砂");
+        QTest::newRow("300 nested elements") << divs << QStringLiteral("超过 100 层")
+                                             << QStringList{QStringLiteral("细砂")} << 0;
+
+        QImage huge(5000, 5000, QImage::Format_Mono);
+        huge.fill(0);
+        QTest::newRow("a picture of 25 million pixels")
+            << QStringLiteral("<p>砂石</p><img src=\"data:image/png;base64,%1\">")
+                   .arg(QString::fromLatin1(pngBytes(huge).toBase64()))
+            << QStringLiteral("1 张内嵌图片超过单张上限（8 MB 或 2000 万像素）")
+            << QStringList{QStringLiteral("砂石")} << 0;
+
+        QString pictures;
+        for (int i = 0; i < 1003; ++i)
+            pictures += QStringLiteral("<img src=\"p%1.png\">").arg(i);
+        QTest::newRow("1003 pictures") << pictures
+                                       << QStringLiteral("图片超过 1000 张，其后的 3 张只以“[图片]”标出")
+                                       << QStringList{QStringLiteral("[图片]")} << 0;
+
+        // Tables the parser nests other than well-formed markup says: as the
+        // parser still nests them too deep, every table becomes its text.
+        QTest::newRow("malformed nested tables")
+            << QStringLiteral("<tgble><tr><td><table><tr><td><table><tr><td><table><tr><td>"
+                              "<table><tre><tr><td><table><tr><td><table><tr><t><td><table><tr>"
+                              "<td>砂石</td></tr></table></td></tr></tabLe></td></tr></table></td>"
+                              "</tr></table></td>/tr></table<b>>  </td></tr></table>")
+            << QStringLiteral("表格嵌套超过 4 层") << QStringList{QStringLiteral("砂石")} << 1;
+
+        QTest::newRow("a report within every limit")
+            << QStringLiteral("<table><tr><td>水泥<table><tr><td>砂石</td></tr></table></td></tr></table>")
+            << QString() << QStringList{QStringLiteral("水泥"), QStringLiteral("砂石")} << 2;
+    }
+
+    void largeOrDeepDocumentsOpenLimitedAndSaySo()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, notice);
+        QFETCH(QStringList, texts);
+        QFETCH(int, tableDepth);
+        const QString path = file(QStringLiteral("大.html"));
+        writeBytes(path, (QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + html
+                          + QStringLiteral("</body></html>"))
+                             .toUtf8());
+        p->dialogs.fileNames = {path};
+        p->trigger("mnuFileOpen");
+        QCOMPARE(p->active()->caption(), path);
+        if (notice.isEmpty()) {
+            QCOMPARE(p->dialogs.count("information"), 0);
+        } else {
+            QCOMPARE(p->dialogs.count("information"), 1);
+            const auto* box = p->dialogs.last("information");
+            QCOMPARE(box->title, QStringLiteral("提示"));
+            QVERIFY2(box->text.contains(notice), qPrintable(box->text));
+        }
+        const QString shown = p->text()->toPlainText();
+        for (const QString& piece : texts)
+            QVERIFY2(shown.contains(piece), qPrintable(piece));
+        QCOMPARE(::tableDepth(p->text()->document()->rootFrame()), tableDepth);
+        (void)p->text()->document()->size();
+        QVERIFY(dynamic_cast<ContainedDocument*>(p->text()->document())->refusedReferences().size() <= 1000);
+    }
+
     void recentFilesListTheLastEightOpenedOrSaved()
     {
         QStringList paths;
@@ -465,6 +732,66 @@ private slots:
         QCOMPARE(p->active()->caption(), paths[7]);
         QCOMPARE(p->text()->toPlainText(), QStringLiteral("8"));
         QCOMPARE(p->dialogs.count("openFileName"), 0);
+    }
+
+
+
+    void chartsWrittenIntoADocumentWindowEachShowTheirOwnPicture()
+    {
+        // The calculators put their charts into the active document window;
+        // that document answers every picture name, so each chart must get
+        // a name of its own without asking it.
+        struct Documents final : ui::ReportDocuments {
+            QTextEdit* text;
+            explicit Documents(QTextEdit* text) : text(text) {}
+            QTextEdit* activeTextWindow() override { return text; }
+            QTextEdit* newDocument() override { return text; }
+        } documents(p->text());
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(QColor(200, 30, 30));
+        QImage blue(50, 20, QImage::Format_RGB32);
+        blue.fill(QColor(20, 40, 220));
+        {
+            ui::DocumentReportWriter writer(documents);
+            writer.putImage(red, QStringLiteral("chart"));
+            writer.putImage(blue, QStringLiteral("chart"));
+        }
+        QStringList names;
+        for (QTextBlock block = p->text()->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    names << it.fragment().charFormat().toImageFormat().name();
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names[0] != names[1]);
+        QCOMPARE(shownPicture(p->text(), names[0]).pixelColor(1, 1), QColor(200, 30, 30));
+        QCOMPARE(shownPicture(p->text(), names[1]).pixelColor(1, 1), QColor(20, 40, 220));
+    }
+
+    void recentFilesOfferOnlyFilesTheProgramOpens()
+    {
+        // A report saved as .odt (written, never read) does not enter the
+        // list; one stored there by an earlier version is not shown.
+        const QString html = file(QStringLiteral("水泥.html"));
+        const QString odt = file(QStringLiteral("水泥.odt"));
+        const QString old = file(QStringLiteral("旧的.ODT"));
+        writeBytes(old, "PK");
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                               QStringLiteral("Quorvane"), QStringLiteral("Quorvane"));
+            settings.setValue(QStringLiteral("Files/Recent"), QStringList{old});
+        }
+        p->closeDiscardingChanges();
+        p = std::make_unique<Program>();
+        p->start();
+        QCOMPARE(recentCaptions(), QStringList());
+
+        type(p->text(), QStringLiteral("砂石"));
+        p->dialogs.fileNames = {html};
+        p->trigger("mnuFileSaveAs");
+        p->dialogs.fileNames = {odt};
+        p->trigger("mnuFileSaveAs");
+        QVERIFY(QFile::exists(odt));
+        QCOMPARE(recentCaptions(), QStringList{QStringLiteral("&1 ") + html});
     }
 
     void aMissingRecentFileIsSaidAndLeavesTheList()

@@ -3,6 +3,7 @@
 // dialogs, a manual clock, a recording file viewer, and a settings store
 // in a temporary folder.
 
+#include "calculator_windows_launcher.h"
 #include "clock.h"
 #include "document_window.h"
 #include "file_viewer.h"
@@ -188,5 +189,19 @@ inline QMdiSubWindow* subWindowOf(frmDocument* document)
 {
     return qobject_cast<QMdiSubWindow*>(document->parentWidget());
 }
+
+// The program with the real calculator launcher behind its Tools menu and
+// the settings in the program's own folder, as the calculator tests start it.
+struct ProgramWithCalculators : Program {
+    ui::CalculatorWindowsLauncher launcher;
+
+    ProgramWithCalculators()
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, programFolder.path());
+        start();
+        main->setCalculatorLauncher(&launcher);
+    }
+    ~ProgramWithCalculators() { main.reset(); }   // the launcher outlives the main window
+};
 
 } // namespace quorvane::testing

@@ -96,12 +96,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    using quorvane::mix::Method;
+    using quorvane::mix::CalculationMethod;
     ScratchDocument document;
     ConsoleMessages messages;
     bool ok = true;
     {
-        quorvane::ui::MixDesignWindow mass(Method::Mass, document, messages);
+        quorvane::ui::MixDesignWindow mass(CalculationMethod::Mass, document, messages);
         ok &= save(mass, dir, "hnt.png");
         chooseItem(mass, "Combo2", QStringLiteral("20"));
         typeInto(mass, "Text9", QStringLiteral("0.6"));
@@ -119,7 +119,7 @@ int main(int argc, char* argv[])
         ok &= save(mass, dir, "hnt-result.png");
     }
     {
-        quorvane::ui::MixDesignWindow volume(Method::Volume, document, messages);
+        quorvane::ui::MixDesignWindow volume(CalculationMethod::Volume, document, messages);
         ok &= save(volume, dir, "Form1.png");
     }
     {

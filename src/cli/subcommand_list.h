@@ -1,10 +1,10 @@
 #pragma once
 // The subcommands of quorvane-mix, one file each. To add one: write
 // foo_command.cpp with `Subcommand fooCommand()`, declare it here, list it in
-// allSubcommands() (subcommands.cpp, in the order of the help) and add the
+// allSubcommands() (subcommand_list.cpp, in the order of the help) and add the
 // file to CMakeLists.txt.
 
-#include "subcommand.h"
+#include "subcommand_support.h"
 
 #include <vector>
 

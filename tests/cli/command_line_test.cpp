@@ -2,7 +2,7 @@
 // is read with a JSON parser, never matched as text.
 
 #include "cli_run.h"
-#include "subcommand.h"
+#include "subcommand_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "subcommands.h"
+#include "subcommand_list.h"
 
 namespace quorvane::cli {
 

@@ -2,7 +2,7 @@
 // Stand-ins for a window: they keep what a form shows and writes.
 
 #include "message_sink.h"
-#include "mix_design_form.h"
+#include "report_sink.h"
 
 #include <string>
 #include <vector>
@@ -13,13 +13,13 @@ struct ShownBox {
     bool critical;
 };
 
-struct RecordingSinks : quorvane::MessageSink, quorvane::mix::ReportSink {
+struct RecordingSinks : quorvane::MessageSink, quorvane::ReportSink {
     std::string document;
     std::vector<ShownBox> boxes;
 
     void putText(const std::string& text, bool newLine) override
     {
-        document += quorvane::mix::reportLineText(text, newLine);
+        document += quorvane::reportLineText(text, newLine);
     }
     void information(const std::string& text, const std::string& title) override { boxes.push_back({text, title, false}); }
     void critical(const std::string& text, const std::string& title) override { boxes.push_back({text, title, true}); }

@@ -13,7 +13,7 @@ using namespace quorvane::mix;
 namespace {
 
 struct Calculator {
-    explicit Calculator(Method method) : form(method) { EXPECT_FALSE(form.load(sinks)); }
+    explicit Calculator(CalculationMethod method) : form(method) { EXPECT_FALSE(form.load(sinks)); }
 
     void pick(const std::string& list, const std::string& item)
     {
@@ -52,7 +52,7 @@ struct Calculator {
 
 // A worked example typed into a freshly opened window: 20 % fly ash, then
 // the water-binder ratio, the water and the sand ratio.
-Calculator example(Method method, const char* wb, const char* water, const char* sandRatio)
+Calculator example(CalculationMethod method, const char* wb, const char* water, const char* sandRatio)
 {
     Calculator c(method);
     c.pick("Combo2", "20");
@@ -64,12 +64,12 @@ Calculator example(Method method, const char* wb, const char* water, const char*
 
 Calculator massExample()
 {
-    return example(Method::Mass, "0.6", "187", "38");
+    return example(CalculationMethod::Mass, "0.6", "187", "38");
 }
 
 Calculator volumeExample()
 {
-    return example(Method::Volume, "0.5", "180", "35");
+    return example(CalculationMethod::Volume, "0.5", "180", "35");
 }
 
 const std::vector<std::string> kRequirements = {
@@ -202,7 +202,7 @@ TEST(VolumeCalculation, WorkedExampleLineByLine)
 TEST(MixCalculation, BinderBelowTheMinimumIsRaisedTo250WithANotice)
 {
     struct Case {
-        Method method;
+        CalculationMethod method;
         const char* wb;
         const char* water;
         bool notice;
@@ -210,11 +210,11 @@ TEST(MixCalculation, BinderBelowTheMinimumIsRaisedTo250WithANotice)
         const char* flyAshLine;
     };
     const Case cases[] = {
-        {Method::Mass, "0.8", "187", true, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
-        {Method::Mass, "0.8", "200", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
-        {Method::Volume, "0.8", "180", true, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
-        {Method::Volume, "0.4", "99.9984", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
-        {Method::Mass, "0.456", "187", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝410.09（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝82.02（kg）"},
+        {CalculationMethod::Mass, "0.8", "187", true, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {CalculationMethod::Mass, "0.8", "200", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {CalculationMethod::Volume, "0.8", "180", true, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {CalculationMethod::Volume, "0.4", "99.9984", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝250（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝50（kg）"},
+        {CalculationMethod::Mass, "0.456", "187", false, "　　胶凝材料用量 Mbo＝Mwo／(W/B)＝410.09（kg）", "　　　粉煤灰用量 Mf＝Mbo×粉煤灰掺量βf＝82.02（kg）"},
     };
     for (const Case& k : cases) {
         Calculator c = example(k.method, k.wb, k.water, "35");
@@ -234,7 +234,7 @@ TEST(MixCalculation, BinderBelowTheMinimumIsRaisedTo250WithANotice)
 
 TEST(MixCalculation, WaterBinderRatioIsShownToTwoDecimals)
 {
-    Calculator c(Method::Mass);
+    Calculator c(CalculationMethod::Mass);
     c.type("Text9", "0.456");
     EXPECT_FALSE(c.calculate());
     EXPECT_TRUE(c.reportHas("　　水胶比 W/B＝αa×fb／（fcu,o＋αa×αb×fb）＝0.46"));
@@ -246,7 +246,7 @@ TEST(MixCalculation, WaterBinderRatioIsShownToTwoDecimals)
 TEST(MixCalculation, ErrorsStopTheReportWithTheirBox)
 {
     struct Case {
-        Method method;
+        CalculationMethod method;
         const char* field;
         const char* text;
         int code;
@@ -255,20 +255,20 @@ TEST(MixCalculation, ErrorsStopTheReportWithTheirBox)
         const char* mended;   // typed afterwards: the window stays usable
     };
     const Case cases[] = {
-        {Method::Mass, "Text9", "", TypeMismatch, "　　水胶比公式系数 αa＝0.53，αb＝0.2",
+        {CalculationMethod::Mass, "Text9", "", TypeMismatch, "　　水胶比公式系数 αa＝0.53，αb＝0.2",
          "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。", "0.6"},
-        {Method::Mass, "Text6", "abc", TypeMismatch, "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
+        {CalculationMethod::Mass, "Text6", "abc", TypeMismatch, "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
          "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。", "2400"},
-        {Method::Volume, "Text9", "", TypeMismatch, "　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）",
+        {CalculationMethod::Volume, "Text9", "", TypeMismatch, "　　胶凝材料28d胶砂抗压强度 fb＝γf×γs×fce＝27.3（MPa）",
          "填写错误，请重新填写，查看是否有数据没有填写。或不是数字。", "0.5"},
         // A sand ratio of 0 gives no sand, and the stone divides 0 by 0.
-        {Method::Volume, "Text7", "0", Overflow, "　　　砂用量　Mso＝0（kg）", "数据计算范围出错。请截图发送给作者修改！", "35"},
+        {CalculationMethod::Volume, "Text7", "0", Overflow, "　　　砂用量　Mso＝0（kg）", "数据计算范围出错。请截图发送给作者修改！", "35"},
         // A density too large for any calculation.
-        {Method::Volume, "Text14", "1e999", Overflow, "　   和砂率公式 βs = Mso / (Mso + Mgo)",
+        {CalculationMethod::Volume, "Text14", "1e999", Overflow, "　   和砂率公式 βs = Mso / (Mso + Mgo)",
          "数据计算范围出错。请截图发送给作者修改！", "2600"},
     };
     for (const Case& k : cases) {
-        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        Calculator c = k.method == CalculationMethod::Mass ? massExample() : volumeExample();
         EXPECT_FALSE(c.calculate());   // earlier results on the screen
         const std::vector<std::string> before = c.results();
         c.sinks.document.clear();
@@ -294,7 +294,7 @@ TEST(MixCalculation, ErrorsStopTheReportWithTheirBox)
 TEST(MixCalculation, InputsNoConcreteCanHaveAreRefusedBeforeTheReport)
 {
     struct Case {
-        Method method;
+        CalculationMethod method;
         FieldId field;
         const char* text;
         const char* box;
@@ -304,36 +304,36 @@ TEST(MixCalculation, InputsNoConcreteCanHaveAreRefusedBeforeTheReport)
     const char* const percent = "必须在 0 到 100 之间，请重新填写。";
     using enum FieldId;
     const Case cases[] = {
-        {Method::Mass, Text6, "0", "“砼假定质量kg/m3”"},
-        {Method::Mass, Text6, "-2400", "“砼假定质量kg/m3”"},
-        {Method::Mass, Text10, "-1", "“用水量kg”"},
-        {Method::Mass, Text10, "0", "“用水量kg”"},
-        {Method::Mass, Text9, "0", "“水胶比”"},   // was 187 / 0: error 11 after half a report
-        {Method::Mass, Text7, "-1", "“砂率 %”"},
-        {Method::Mass, Text7, "100.5", "“砂率 %”"},
-        {Method::Mass, Text7, "1e999", "“砂率 %”"},
-        {Method::Mass, Text1, "-5", "“坍落度mm”"},
-        {Method::Mass, Text3, "1e999", "“砼强度标准差MPa”"},   // 30+1.645*1e999 read token by token
-        {Method::Mass, Text3, "1000", "“砼强度标准差MPa”"},
-        {Method::Mass, Text3, "0", "“砼强度标准差MPa”"},
-        {Method::Mass, Text3, "abc", "“砼强度标准差MPa”"},
-        {Method::Mass, Text4, "-27.3", "“胶凝材料强度MPa”"},
-        {Method::Mass, Text5, "1e400", "“实测水泥强度MPa”"},
-        {Method::Volume, Text14, "0", "“砂表观密度kg/m3”"},
-        {Method::Volume, Text6, "-1", "“水泥密度kg/m3”"},   // was sand 287 474 kg
-        {Method::Volume, Text6, "0", "“水泥密度kg/m3”"},
-        {Method::Volume, Text8, "0", "“粉煤灰表观密度kg/m3”"},
-        {Method::Volume, Text13, "0", "“矿渣粉表观密度kg/m3”"},   // was 0 / 0 with no slag
-        {Method::Volume, Text11, "-2700", "“石料表观密度kg/m3”"},
-        {Method::Volume, Text12, "0", "“水密度kg/m3”"},
-        {Method::Volume, Text15, "101", "“砼含气量α%”"},
-        {Method::Volume, Text15, "-1", "“砼含气量α%”"},
-        {Method::Volume, Text3, "", "“砼强度标准差MPa”"},   // was "15+1.645*": error 9
-        {Method::Volume, Text9, "-0.5", "“水胶比”"},
+        {CalculationMethod::Mass, Text6, "0", "“砼假定质量kg/m3”"},
+        {CalculationMethod::Mass, Text6, "-2400", "“砼假定质量kg/m3”"},
+        {CalculationMethod::Mass, Text10, "-1", "“用水量kg”"},
+        {CalculationMethod::Mass, Text10, "0", "“用水量kg”"},
+        {CalculationMethod::Mass, Text9, "0", "“水胶比”"},   // was 187 / 0: error 11 after half a report
+        {CalculationMethod::Mass, Text7, "-1", "“砂率 %”"},
+        {CalculationMethod::Mass, Text7, "100.5", "“砂率 %”"},
+        {CalculationMethod::Mass, Text7, "1e999", "“砂率 %”"},
+        {CalculationMethod::Mass, Text1, "-5", "“坍落度mm”"},
+        {CalculationMethod::Mass, Text3, "1e999", "“砼强度标准差MPa”"},   // 30+1.645*1e999 read token by token
+        {CalculationMethod::Mass, Text3, "1000", "“砼强度标准差MPa”"},
+        {CalculationMethod::Mass, Text3, "0", "“砼强度标准差MPa”"},
+        {CalculationMethod::Mass, Text3, "abc", "“砼强度标准差MPa”"},
+        {CalculationMethod::Mass, Text4, "-27.3", "“胶凝材料强度MPa”"},
+        {CalculationMethod::Mass, Text5, "1e400", "“实测水泥强度MPa”"},
+        {CalculationMethod::Volume, Text14, "0", "“砂表观密度kg/m3”"},
+        {CalculationMethod::Volume, Text6, "-1", "“水泥密度kg/m3”"},   // was sand 287 474 kg
+        {CalculationMethod::Volume, Text6, "0", "“水泥密度kg/m3”"},
+        {CalculationMethod::Volume, Text8, "0", "“粉煤灰表观密度kg/m3”"},
+        {CalculationMethod::Volume, Text13, "0", "“矿渣粉表观密度kg/m3”"},   // was 0 / 0 with no slag
+        {CalculationMethod::Volume, Text11, "-2700", "“石料表观密度kg/m3”"},
+        {CalculationMethod::Volume, Text12, "0", "“水密度kg/m3”"},
+        {CalculationMethod::Volume, Text15, "101", "“砼含气量α%”"},
+        {CalculationMethod::Volume, Text15, "-1", "“砼含气量α%”"},
+        {CalculationMethod::Volume, Text3, "", "“砼强度标准差MPa”"},   // was "15+1.645*": error 9
+        {CalculationMethod::Volume, Text9, "-0.5", "“水胶比”"},
     };
     for (const Case& k : cases) {
         const std::string what = std::string(nameOf(k.field)) + "=" + k.text;
-        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        Calculator c = k.method == CalculationMethod::Mass ? massExample() : volumeExample();
         EXPECT_FALSE(c.calculate());
         const std::vector<std::string> before = c.results();
         c.sinks.document.clear();
@@ -360,17 +360,17 @@ TEST(MixCalculation, InputsNoConcreteCanHaveAreRefusedBeforeTheReport)
 TEST(MixCalculation, TheEdgesOfWhatIsAllowedStillCalculate)
 {
     struct Case {
-        Method method;
+        CalculationMethod method;
         FieldId field;
         const char* text;
     };
     using enum FieldId;
     const Case cases[] = {
-        {Method::Mass, Text7, "0"},   {Method::Mass, Text7, "100"},   {Method::Mass, Text1, "0"},
-        {Method::Mass, Text5, "999"}, {Method::Volume, Text15, "0"}, {Method::Volume, Text4, "0.01"},
+        {CalculationMethod::Mass, Text7, "0"},   {CalculationMethod::Mass, Text7, "100"},   {CalculationMethod::Mass, Text1, "0"},
+        {CalculationMethod::Mass, Text5, "999"}, {CalculationMethod::Volume, Text15, "0"}, {CalculationMethod::Volume, Text4, "0.01"},
     };
     for (const Case& k : cases) {
-        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        Calculator c = k.method == CalculationMethod::Mass ? massExample() : volumeExample();
         c.form.setFieldText(k.field, k.text);
         EXPECT_FALSE(c.calculate()) << nameOf(k.field) << "=" << k.text;
         EXPECT_TRUE(c.sinks.boxes.empty()) << nameOf(k.field) << "=" << k.text;
@@ -387,26 +387,26 @@ TEST(MixCalculation, TheEdgesOfWhatIsAllowedStillCalculate)
 TEST(MixCalculation, ANegativeMassStopsBeforeItIsShown)
 {
     struct Case {
-        Method method;
+        CalculationMethod method;
         void (*change)(MixDesignForm&);
         const char* lastLine;
         const char* box;
     };
     const Case cases[] = {
         // Mcp 400 − Mco 249.34 − Mf 62.33 − Mk 0 − Mwo 187 = −98.67
-        {Method::Mass, [](MixDesignForm& f) { f.setFieldText(FieldId::Text6, "400"); },
+        {CalculationMethod::Mass, [](MixDesignForm& f) { f.setFieldText(FieldId::Text6, "400"); },
          "　　 由质量法公式 Mco + Mfo + Mko + Mso + Mgo + Mwo = Mcp",
          "计算出的砂石用量（Mso＋Mgo）为负数（-98.67kg），配合比不成立。请检查填写的参数。"},
         // 150 % fly ash typed into the list: Mf = 311.67 × 150 / 100 = 467.505 → 467.51,
         // Mco = 311.67 − 467.51 = −155.84
-        {Method::Mass, [](MixDesignForm& f) { f.setListText(ListId::Combo2, "150"); },
+        {CalculationMethod::Mass, [](MixDesignForm& f) { f.setListText(ListId::Combo2, "150"); },
          "　　粒化高炉矿渣粉用量 Mk＝Mbo×粒化高炉矿渣粉掺量βk＝0（kg）",
          "计算出的水泥用量 Mco为负数（-155.84kg），配合比不成立。请检查填写的参数。"},
         // The number in the box is written as the program writes numbers, not
         // as the double comes out: Mcp 500.37 − 249.34 − 62.33 − 0 − 187 =
         // 1.7 (1.69999999999999 in the report line), βs 100 %: Mso =
         // 1.7 × 100 / 100 = 1.7 → 2, Mgo = 1.7 − 2 = −0.300000000000011 → −0.3.
-        {Method::Mass,
+        {CalculationMethod::Mass,
          [](MixDesignForm& f) {
              f.setFieldText(FieldId::Text6, "500.37");
              f.setFieldText(FieldId::Text7, "100");
@@ -415,7 +415,7 @@ TEST(MixCalculation, ANegativeMassStopsBeforeItIsShown)
          "计算出的石子用量 Mgo为负数（-0.3kg），配合比不成立。请检查填写的参数。"},
     };
     for (const Case& k : cases) {
-        Calculator c = k.method == Method::Mass ? massExample() : volumeExample();
+        Calculator c = k.method == CalculationMethod::Mass ? massExample() : volumeExample();
         EXPECT_FALSE(c.calculate());
         const std::vector<std::string> before = c.results();
         c.sinks.document.clear();
@@ -501,8 +501,8 @@ TEST(MixCalculation, ZeroCementStopsAtTheProportions)
 
 TEST(MixCalculation, HighStrengthUsesOnePointOneFiveTimesTheGrade)
 {
-    for (Method method : {Method::Mass, Method::Volume}) {
-        Calculator c = method == Method::Mass ? massExample() : volumeExample();
+    for (CalculationMethod method : {CalculationMethod::Mass, CalculationMethod::Volume}) {
+        Calculator c = method == CalculationMethod::Mass ? massExample() : volumeExample();
         c.pick("Combo1", "60");
         EXPECT_FALSE(c.calculate());
         EXPECT_EQ(c.form.working().fcuoText, "69");

@@ -3,12 +3,12 @@
 // subcommands share.
 //
 // A subcommand lives in a file of its own that defines a function returning
-// its Subcommand (see subcommands.h). `define` declares the subcommand's
+// its Subcommand (see subcommand_list.h). `define` declares the subcommand's
 // options and arguments on its own CLI11 parser and returns the Runner that
 // does the work once the whole command line has been read; the program
 // handles help, version, unknown options and usage errors for all of them.
 
-#include "commands.h"
+#include "command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

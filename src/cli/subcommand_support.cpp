@@ -1,4 +1,4 @@
-#include "subcommand.h"
+#include "subcommand_support.h"
 
 #include "file_reader.h"
 

@@ -22,7 +22,7 @@ int indexOf(const MixDesignForm& form, const std::string& list, const std::strin
 }
 
 struct LoadedForm {
-    explicit LoadedForm(Method method) : form(method) { EXPECT_FALSE(form.load(sinks)); }
+    explicit LoadedForm(CalculationMethod method) : form(method) { EXPECT_FALSE(form.load(sinks)); }
 
     void pick(const std::string& list, const std::string& item)
     {
@@ -48,7 +48,7 @@ struct LoadedForm {
 
 TEST(MixDesignForm, OpensWithTheInitialTextsAndNoSelection)
 {
-    for (Method method : {Method::Mass, Method::Volume}) {
+    for (CalculationMethod method : {CalculationMethod::Mass, CalculationMethod::Volume}) {
         const MixDesignForm form(method);
         for (const std::string& name : form.listNames())
             EXPECT_EQ(form.list(name).selected, -1) << name;
@@ -59,7 +59,7 @@ TEST(MixDesignForm, OpensWithTheInitialTextsAndNoSelection)
         EXPECT_FALSE(form.field("Text4").enabled);
         EXPECT_FALSE(form.field("Text5").enabled);
         EXPECT_TRUE(form.option1Selected());
-        const bool mass = method == Method::Mass;
+        const bool mass = method == CalculationMethod::Mass;
         EXPECT_EQ(form.field("Text7").text, mass ? "38" : "");
         EXPECT_EQ(form.field("Text9").text, mass ? "0.6" : "");
         EXPECT_EQ(form.field("Text10").text, mass ? "187" : "");
@@ -73,11 +73,11 @@ TEST(MixDesignForm, OpensWithTheInitialTextsAndNoSelection)
 TEST(MixDesignForm, LoadSelectsEveryListAndFillsTheDerivedFields)
 {
     struct Expected {
-        Method method;
+        CalculationMethod method;
         const char* sandType;
         const char* water;
     };
-    for (const Expected e : {Expected{Method::Mass, "细砂Mx1.6-2.2", "187"}, Expected{Method::Volume, "中砂Mx2.3-3.0", "210"}}) {
+    for (const Expected e : {Expected{CalculationMethod::Mass, "细砂Mx1.6-2.2", "187"}, Expected{CalculationMethod::Volume, "中砂Mx2.3-3.0", "210"}}) {
         LoadedForm f(e.method);
         for (const std::string& name : f.form.listNames())
             EXPECT_GE(f.form.list(name).selected, 0) << name;
@@ -110,7 +110,7 @@ TEST(MixDesignForm, StandardDeviationFollowsTheDesignStrength)
         {"60", "keep"}, {"100", "keep"},
     };
     for (const Case& c : cases) {
-        LoadedForm f(Method::Mass);
+        LoadedForm f(CalculationMethod::Mass);
         f.form.setFieldText("Text3", "keep");
         f.pick("Combo1", c.grade);
         EXPECT_EQ(f.text("Text3"), c.sigma) << c.grade;
@@ -119,7 +119,7 @@ TEST(MixDesignForm, StandardDeviationFollowsTheDesignStrength)
 
 TEST(MixDesignForm, HighStrengthTargetIsOnePointOneFiveTimesTheGrade)
 {
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.pick("Combo1", "60");
     f.pick("Combo3", "碎石");
     EXPECT_EQ(f.form.working().fcuoText, "69");
@@ -136,12 +136,12 @@ TEST(MixDesignForm, CementStrengthFromTheGrade)
         const char* fce;
     };
     for (const Case c : {Case{"32.5", "36.4"}, Case{"42.5", "49.3"}, Case{"52.5", "57.75"}}) {
-        LoadedForm f(Method::Mass);
+        LoadedForm f(CalculationMethod::Mass);
         f.pick("Combo9", c.grade);
         EXPECT_EQ(f.text("Text5"), c.fce);
     }
 
-    for (Method method : {Method::Mass, Method::Volume}) {
+    for (CalculationMethod method : {CalculationMethod::Mass, CalculationMethod::Volume}) {
         LoadedForm f(method);
         EXPECT_FALSE(f.form.clickOption2(f.sinks));
         EXPECT_FALSE(f.form.list("Combo9").enabled);
@@ -153,7 +153,7 @@ TEST(MixDesignForm, CementStrengthFromTheGrade)
         EXPECT_TRUE(f.form.list("Combo9").enabled);
         EXPECT_FALSE(f.form.field("Text5").enabled);
         // Only the mass-method window recomputes on the radio click.
-        EXPECT_EQ(f.text("Text5"), method == Method::Mass ? "49.3" : "40");
+        EXPECT_EQ(f.text("Text5"), method == CalculationMethod::Mass ? "49.3" : "40");
     }
 }
 
@@ -179,7 +179,7 @@ TEST(MixDesignForm, BinderStrengthFromTheInfluenceCoefficients)
         {"S105级矿渣粉", "20", "30", 0.85, 1.05, "32.49"},
     };
     for (const Case& c : cases) {
-        LoadedForm f(Method::Volume);
+        LoadedForm f(CalculationMethod::Volume);
         f.pick("Combo5", c.slagGrade);
         f.pick("Combo2", c.flyAsh);
         f.pick("Combo6", c.slag);
@@ -189,7 +189,7 @@ TEST(MixDesignForm, BinderStrengthFromTheInfluenceCoefficients)
     }
 
     // With a measured binder strength the typed value stays.
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.pick("Combo8", "有统计值");
     EXPECT_TRUE(f.form.field("Text4").enabled);
     f.form.setFieldText("Text4", "45");
@@ -215,7 +215,7 @@ TEST(MixDesignForm, WaterFromTheTableOrAsTyped)
         {"碎石", "20", "95", "216.25"}, {"碎石", "20", "180", "237.5"}, {"卵石", "10", "110", "220"},
     };
     for (const Case& c : cases) {
-        LoadedForm f(Method::Volume);
+        LoadedForm f(CalculationMethod::Volume);
         f.form.setFieldText("Text10", "");
         f.form.setFieldText("Text1", c.slump);
         f.pick("Combo4", c.size);
@@ -225,7 +225,7 @@ TEST(MixDesignForm, WaterFromTheTableOrAsTyped)
         EXPECT_EQ(f.form.working().mwo, std::stod(c.water));
     }
 
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.form.setFieldText("Text10", "187.3");
     f.pick("Combo4", "20");
     EXPECT_EQ(f.text("Text10"), "187.3");
@@ -249,7 +249,7 @@ TEST(MixDesignForm, SandRatioFromTheTable)
         {"0.45", "16", "粗砂Mx3.1-3.7", "卵石", "35"},
     };
     for (const Case& c : cases) {
-        LoadedForm f(Method::Mass);
+        LoadedForm f(CalculationMethod::Mass);
         f.pick("Combo3", c.stone);
         f.useWaterBinderRatio(c.wb);
         f.pick("Combo10", c.sand);
@@ -259,7 +259,7 @@ TEST(MixDesignForm, SandRatioFromTheTable)
 
     // A typed sand ratio is replaced whenever the operation runs, even by
     // choosing the item that is already selected.
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.form.setFieldText("Text7", "50");
     f.pick("Combo10", "细砂Mx1.6-2.2");
     EXPECT_EQ(f.text("Text7"), "39");
@@ -273,7 +273,7 @@ TEST(MixDesignForm, SandRatioFromTheTable)
 
 TEST(MixDesignForm, TypingTheSelectedItemKeepsTheSelection)
 {
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.form.setListText("Combo4", "10");
     EXPECT_EQ(f.form.list("Combo4").selected, 0);
     f.form.setListText("Combo4", "12");
@@ -283,7 +283,7 @@ TEST(MixDesignForm, TypingTheSelectedItemKeepsTheSelection)
 
 TEST(MixDesignForm, StatisticsChoicesEnableTheirFields)
 {
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.pick("Combo7", "有统计值");
     EXPECT_TRUE(f.form.field("Text3").enabled);
     f.pick("Combo7", "无统计值");
@@ -296,7 +296,7 @@ TEST(MixDesignForm, StatisticsChoicesEnableTheirFields)
 
 TEST(MixDesignForm, HandlerErrorsAreReportedAndKeepTheWindowUsable)
 {
-    LoadedForm f(Method::Mass);
+    LoadedForm f(CalculationMethod::Mass);
     f.form.setFieldText("Text1", "abc");
     f.form.setFieldText("Text7", "50");
     const auto error = f.form.select("Combo4", 2, f.sinks);
@@ -335,16 +335,16 @@ TEST(MixDesignForm, ControlsByIdAndByName)
     }
     static_assert(nameOf(FieldId::Text27) == "Text27" && !listByName("Text1"));
 
-    LoadedForm f(Method::Volume);
+    LoadedForm f(CalculationMethod::Volume);
     EXPECT_EQ(&f.form.list("Combo3"), &f.form.list(ListId::Combo3));
     EXPECT_EQ(&f.form.field("Text14"), &f.form.field(FieldId::Text14));
     EXPECT_TRUE(f.form.hasField(FieldId::Text27));
     EXPECT_TRUE(f.form.hasField(FieldId::Text1));
-    EXPECT_FALSE(MixDesignForm(Method::Mass).hasField(FieldId::Text2));
+    EXPECT_FALSE(MixDesignForm(CalculationMethod::Mass).hasField(FieldId::Text2));
     EXPECT_TRUE(f.form.unknownNames().empty());
-    EXPECT_EQ(MixDesignForm::label(Method::Volume, FieldId::Text14), "砂表观密度kg/m3");
-    EXPECT_EQ(MixDesignForm::label(Method::Mass, FieldId::Text6), "砼假定质量kg/m3");
-    EXPECT_EQ(MixDesignForm::label(Method::Mass, ListId::Combo1), "混凝土设计强度MPa");
+    EXPECT_EQ(MixDesignForm::label(CalculationMethod::Volume, FieldId::Text14), "砂表观密度kg/m3");
+    EXPECT_EQ(MixDesignForm::label(CalculationMethod::Mass, FieldId::Text6), "砼假定质量kg/m3");
+    EXPECT_EQ(MixDesignForm::label(CalculationMethod::Mass, ListId::Combo1), "混凝土设计强度MPa");
 
     // A misspelt name ends nothing: blank controls, no change, a reported error.
     const std::string before = f.form.field(FieldId::Text7).text;
@@ -362,7 +362,7 @@ TEST(MixDesignForm, ControlsByIdAndByName)
     EXPECT_EQ(f.form.unknownNames(),
               (std::vector<std::string>{"Combo12", "Combo12", "Txet7", "Text22x", "Txet7", "combo3", "Combo0"}));
     // The mass window has no Text27: by name it is unknown too.
-    MixDesignForm mass(Method::Mass);
+    MixDesignForm mass(CalculationMethod::Mass);
     EXPECT_FALSE(mass.hasField("Text27"));
     EXPECT_EQ(mass.field("Text27").text, "");
     EXPECT_EQ(mass.unknownNames(), std::vector<std::string>{"Text27"});
@@ -387,24 +387,6 @@ TEST(MixDesignForm, SlumpKeyFilter)
         EXPECT_EQ(filterSlumpKey(c), SlumpKey::Accept);
     for (char32_t c : {U'a', U'-', U' ', U'５', U'E', char32_t(9)})
         EXPECT_EQ(filterSlumpKey(c), SlumpKey::Drop);
-}
-
-} // namespace
-
-namespace {
-
-TEST(ReportText, LineBreakGoesBeforeTheLine)
-{
-    ReportText report;
-    report.putText("A", true);
-    EXPECT_EQ(report.text(), "\r\nA");
-    report.clear();
-    report.putText("X", false);
-    report.putText("Y", false);
-    EXPECT_EQ(report.text(), "XY");
-    report.putText("Z", true);
-    report.putText("标题\r\n一、设计要求：", true);
-    EXPECT_EQ(report.text(), "XY\r\nZ\r\n标题\r\n一、设计要求：");
 }
 
 } // namespace
