@@ -262,7 +262,7 @@ double pumpPipeRatio(StoneType stone, double heightM)
 
 double pumpLargestSize(StoneType stone, double heightM, double pipeMm)
 {
-    return roundDown(pipeMm / pumpPipeRatio(stone, heightM), 1);
+    return numtext::roundDown(pipeMm / pumpPipeRatio(stone, heightM), 1);
 }
 
 // ---- Mass ----
