@@ -27,95 +27,14 @@ std::string rangeText(double lo, double hi, int decimals, std::string_view unit)
 
 CheckState passIf(bool ok) { return ok ? CheckState::Pass : CheckState::Fail; }
 
-std::optional<int> gradeFromName(std::string_view name, char letter)
-{
-    if (name.size() < 2 || (name[0] != letter && name[0] != letter - 'A' + 'a'))
-        return std::nullopt;
-    int value = 0;
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c < '0' || c > '9' || (i == 1 && c == '0') || value > 100000)
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 bool finite(double v) { return std::isfinite(v); }
 
 } // namespace
 
 // ---- Names ----
 
-std::string_view fileName(FrostEnvironment value)
-{
-    return value == FrostEnvironment::Salt ? "salt" : "cold";
-}
-
-std::string_view displayName(FrostEnvironment value)
-{
-    return value == FrostEnvironment::Salt ? "盐冻环境" : "严寒和寒冷地区潮湿或水位变动";
-}
-
-std::optional<FrostEnvironment> frostEnvironmentFromFileName(std::string_view name)
-{
-    if (name == "cold")
-        return FrostEnvironment::Cold;
-    if (name == "salt")
-        return FrostEnvironment::Salt;
-    return std::nullopt;
-}
-
-std::string impermeabilityName(int grade) { return "P" + std::to_string(grade); }
-std::string frostGradeName(int grade) { return "F" + std::to_string(grade); }
-
-std::optional<int> impermeabilityFromName(std::string_view name) { return gradeFromName(name, 'P'); }
-std::optional<int> frostGradeFromName(std::string_view name) { return gradeFromName(name, 'F'); }
-
-// ---- Fields ----
-
-std::vector<FieldError> validateSpecial(const SpecialInput& s)
-{
-    std::vector<FieldError> errors;
-    if (s.impermeability && (*s.impermeability < tables::kImpermeableGradeMin || *s.impermeability > kImpermeabilityMax))
-        errors.push_back({"special.impermeability", "抗渗等级应为 P" + std::to_string(tables::kImpermeableGradeMin)
-                                                        + "～P" + std::to_string(kImpermeabilityMax)
-                                                        + " 的整数等级（如 P6、P8、P12），或不要求。"});
-    if (s.frost && (s.frost->grade < tables::kFrostGradeMin || s.frost->grade > kFrostGradeMax))
-        errors.push_back({"special.frost.grade", "抗冻等级应为 F" + std::to_string(tables::kFrostGradeMin) + "～F"
-                                                     + std::to_string(kFrostGradeMax)
-                                                     + " 的整数等级（如 F50、F100、F150），或不要求。"});
-    if (s.pumped) {
-        if (!finite(s.pumped->heightM) || s.pumped->heightM < 0 || s.pumped->heightM > kPumpHeightMax)
-            errors.push_back({"special.pumped.height_m",
-                              "泵送高度应为 0～" + num(kPumpHeightMax) + " m 的数值。"});
-        if (!finite(s.pumped->pipeMm) || s.pumped->pipeMm < kPipeMin || s.pumped->pipeMm > kPipeMax)
-            errors.push_back({"special.pumped.pipe_mm",
-                              "输送管径应为 " + num(kPipeMin) + "～" + num(kPipeMax) + " mm 的数值。"});
-    }
-    if (s.mass) {
-        const auto& ages = tables::kMassDesignAges;
-        if (std::find(ages.begin(), ages.end(), s.mass->designAgeDays) == ages.end())
-            errors.push_back({"special.mass.design_age_days", "大体积混凝土设计龄期应为 28、60 或 90 d。"});
-        if (s.mass->heatOfHydration) {
-            const double q = *s.mass->heatOfHydration;
-            if (!finite(q) || !(q > 0) || q > kHeatOfHydrationMax)
-                errors.push_back({"special.mass.heat_of_hydration_kj_kg",
-                                  "胶凝材料水化热应为大于 0、不大于 " + num(kHeatOfHydrationMax)
-                                      + " kJ/kg 的数值，或留空（不估算温升）。"});
-        }
-    }
-    return errors;
-}
-
-std::optional<FieldError> validateSilicaFume(const SilicaFumeInput& sf)
-{
-    if (!finite(sf.percent) || sf.percent < 0 || sf.percent > kSilicaFumePercentMax
-        || (sf.percent != 0 && sf.percent < kLeastQuantity))
-        return FieldError{"silica_fume.percent",
-                          "硅灰掺量应为 0～" + num(kSilicaFumePercentMax) + " % 的数值（占胶凝材料质量）。"};
-    return std::nullopt;
-}
+std::string impermeabilityName(double grade) { return "P" + numtext::general(grade); }
+std::string frostGradeName(double grade) { return "F" + numtext::general(grade); }
 
 // ---- Limits ----
 
@@ -139,7 +58,7 @@ const Limit* strictestMin(std::span<const Limit> limits)
 
 // ---- Impermeable ----
 
-const tables::ImpermeableRow& impermeableRow(int grade)
+const tables::ImpermeableRow& impermeableRow(double grade)
 {
     std::size_t row = 0;
     while (row + 1 < tables::kImpermeableMaxWb.size() && grade >= tables::kImpermeableMaxWb[row + 1].gradeFrom)
@@ -147,19 +66,19 @@ const tables::ImpermeableRow& impermeableRow(int grade)
     return tables::kImpermeableMaxWb[row];
 }
 
-double impermeableMaxWb(int pGrade, double strengthGrade)
+double impermeableMaxWb(double pGrade, double strengthGrade)
 {
     return impermeableRow(pGrade).maxWb[strengthGrade > tables::kImpermeableStrengthSplit ? 1 : 0];
 }
 
-double impermeabilityTrialPressure(int pGrade)
+double impermeabilityTrialPressure(double pGrade)
 {
     return round(pGrade / tables::kImpermeablePtDivisor + tables::kImpermeablePtAddend, 1);
 }
 
 // ---- Frost-resistant ----
 
-const tables::FrostRow& frostRow(int grade)
+const tables::FrostRow& frostRow(double grade)
 {
     std::size_t row = 0;
     while (row + 1 < tables::kFrost.size() && grade >= tables::kFrost[row + 1].gradeFrom)
@@ -176,7 +95,7 @@ std::optional<double> frostMaxWb(const FrostInput& frost)
     return wb;
 }
 
-double frostMinBinder(int grade) { return frostRow(grade).minBinder; }
+double frostMinBinder(double grade) { return frostRow(grade).minBinder; }
 
 double frostCompositeMax(double wb, CementType cement)
 {
@@ -538,14 +457,14 @@ std::vector<Check> specialChecks(const SpecialInput& s, const SpecialMix& m)
     return std::move(list.checks);
 }
 
-Check impermeabilityTrialCheck(int pGrade, std::optional<double> pt)
+Check impermeabilityTrialCheck(double pGrade, std::optional<double> pt)
 {
     const double least = impermeabilityTrialPressure(pGrade);
     Check c;
     c.id = "imperm_pt";
     c.clause = clause("第 7.1.3 条");
     c.limit = "≥ " + num(least, 1) + " MPa";
-    const std::string formula = "Pt ≥ P/10 + 0.2 = " + std::to_string(pGrade) + "/10 + 0.2";
+    const std::string formula = "Pt ≥ P/10 + 0.2 = " + num(pGrade) + "/10 + 0.2";
     if (!pt || !finite(*pt)) {
         c.text = "抗渗试验：" + formula + "，未输入试验结果";
         c.value = "—";

@@ -26,77 +26,10 @@
 
 namespace quorvane::design {
 
-// ---- Input -------------------------------------------------------------------
+// ---- Names ----
 
-// The frost environment of Table 3.0.7: severe-cold or cold region, humid or
-// with a changing water level; or salt frost.
-enum class FrostEnvironment { Cold, Salt };
-
-struct FrostInput {
-    int grade = 100;                     // the F number: F100 -> 100, at least 50
-    bool airEntrained = true;            // an air-entraining agent is used
-    FrostEnvironment environment = FrostEnvironment::Cold;
-    bool operator==(const FrostInput&) const = default;
-};
-
-struct PumpedInput {
-    double heightM = 30;                 // pumping height, m
-    double pipeMm = 125;                 // pipe diameter, mm
-    bool operator==(const PumpedInput&) const = default;
-};
-
-struct MassInput {
-    int designAgeDays = 28;              // 28, 60 or 90 (7.5.2)
-    std::optional<double> heatOfHydration;   // Q of the binder, kJ/kg; none: no temperature estimate
-    bool operator==(const MassInput&) const = default;
-};
-
-// The special requirements of a design; each absent one is not required.
-struct SpecialInput {
-    std::optional<int> impermeability;   // the P number: P8 -> 8, at least 6
-    std::optional<FrostInput> frost;
-    std::optional<PumpedInput> pumped;
-    std::optional<MassInput> mass;
-    bool any() const { return impermeability || frost || pumped || mass; }
-    bool operator==(const SpecialInput&) const = default;
-};
-
-struct SilicaFumeInput {
-    double percent = 0;                  // % of binder
-    bool operator==(const SilicaFumeInput&) const = default;
-};
-
-// ---- Names -------------------------------------------------------------------
-
-std::string_view fileName(FrostEnvironment value);      // cold, salt
-std::string_view displayName(FrostEnvironment value);   // 严寒和寒冷地区潮湿或水位变动, 盐冻环境
-std::optional<FrostEnvironment> frostEnvironmentFromFileName(std::string_view name);
-
-std::string impermeabilityName(int grade);   // "P8"
-std::string frostGradeName(int grade);       // "F150"
-// "P8" -> 8 and "F150" -> 150: the letter (either case), then a whole number;
-// none for anything else. The range is validateSpecial's.
-std::optional<int> impermeabilityFromName(std::string_view name);
-std::optional<int> frostGradeFromName(std::string_view name);
-
-// ---- Fields and their checks ----------------------------------------------------
-
-// The allowed values, inclusive. The upper ends only catch slips: no grade the
-// tables have a row for lies beyond them.
-inline constexpr int kImpermeabilityMax = 40;     // P40
-inline constexpr int kFrostGradeMax = 500;        // F500
-inline constexpr double kPumpHeightMax = 1000;    // m
-inline constexpr double kPipeMin = 50, kPipeMax = 300;            // mm
-inline constexpr double kHeatOfHydrationMax = 600;               // kJ/kg
-inline constexpr double kSilicaFumePercentMax = 30;              // % of binder
-
-// Every refused value of the special requirements, in field order. Field ids:
-// "special.impermeability", "special.frost.grade", "special.pumped.height_m",
-// "special.pumped.pipe_mm", "special.mass.design_age_days",
-// "special.mass.heat_of_hydration_kj_kg".
-std::vector<FieldError> validateSpecial(const SpecialInput& special);
-// "silica_fume.percent": 0 to kSilicaFumePercentMax.
-std::optional<FieldError> validateSilicaFume(const SilicaFumeInput& silicaFume);
+std::string impermeabilityName(double grade);   // "P8"
+std::string frostGradeName(double grade);       // "F150"
 
 // ---- One limit and where it comes from --------------------------------------------
 
@@ -116,16 +49,16 @@ const Limit* strictestMin(std::span<const Limit> limits);
 
 // Table 7.1.2: the maximum W/B by P grade and strength (C20–C30, above C30;
 // grades below C20 read the C20–C30 column).
-const tables::ImpermeableRow& impermeableRow(int grade);
-double impermeableMaxWb(int pGrade, double strengthGrade);
+const tables::ImpermeableRow& impermeableRow(double grade);
+double impermeableMaxWb(double pGrade, double strengthGrade);
 // Trial (7.1.3): the least seepage pressure Pt = P/10 + 0.2, MPa, to 0.1.
-double impermeabilityTrialPressure(int pGrade);
+double impermeabilityTrialPressure(double pGrade);
 
 // Table 7.2.2-1 for a frost grade; the maximum W/B is none where the grade
 // needs an air-entraining agent that is not used (F150 and above).
-const tables::FrostRow& frostRow(int grade);
+const tables::FrostRow& frostRow(double grade);
 std::optional<double> frostMaxWb(const FrostInput& frost);
-double frostMinBinder(int grade);
+double frostMinBinder(double grade);
 // Table 7.2.2-2: the composite mineral admixture's maximum, % of binder.
 double frostCompositeMax(double wb, CementType cement);
 
@@ -223,7 +156,7 @@ std::vector<Check> specialChecks(const SpecialInput& special, const SpecialMix& 
 
 // Seepage of a trial mix (7.1.3): Pt against P/10 + 0.2; a note while Pt is
 // not entered.
-Check impermeabilityTrialCheck(int pGrade, std::optional<double> pt);
+Check impermeabilityTrialCheck(double pGrade, std::optional<double> pt);
 // Confirmation of a high-strength mix (7.3.4): at least three repeat batches,
 // each group at least fcu,0.
 Check highStrengthConfirmationCheck(std::span<const double> strengths, double fcu0);

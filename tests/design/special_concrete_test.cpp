@@ -4,6 +4,8 @@
 
 #include "special_concrete.h"
 
+#include "design_input.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -524,62 +526,67 @@ TEST(SpecialChecks, TextsNameTheGoverningFiguresAndTheAllowedLargestSize)
 
 // ---- Names and fields -----------------------------------------------------------------
 
-TEST(SpecialNames, GradesReadAndWriteBack)
+TEST(SpecialNames, GradesWithTheirLetters)
 {
-    EXPECT_EQ(impermeabilityFromName("P8"), 8);
-    EXPECT_EQ(impermeabilityFromName("p12"), 12);
-    EXPECT_EQ(frostGradeFromName("F150"), 150);
-    for (const char* bad : {"", "P", "8", "P08", "P8.5", "PP8", "P-8", "P 8", "F8"})
-        EXPECT_FALSE(impermeabilityFromName(bad)) << bad;
-    for (const char* bad : {"", "F", "150", "F0150", "F1x", "P150"})
-        EXPECT_FALSE(frostGradeFromName(bad)) << bad;
     EXPECT_EQ(impermeabilityName(8), "P8");
     EXPECT_EQ(frostGradeName(150), "F150");
-    for (FrostEnvironment e : {FrostEnvironment::Cold, FrostEnvironment::Salt})
-        EXPECT_EQ(frostEnvironmentFromFileName(fileName(e)), e);
-    EXPECT_FALSE(frostEnvironmentFromFileName("冷"));
 }
 
 TEST(SpecialFields, RefusedValuesNameTheFieldAndTheRange)
 {
     struct Case {
-        void (*setup)(SpecialInput&);
+        void (*setup)(DesignInput&);
         const char* field;   // nullptr: accepted
     };
     const Case cases[] = {
-        {[](SpecialInput& s) { s.impermeability = 6; }, nullptr},
-        {[](SpecialInput& s) { s.impermeability = 5; }, "special.impermeability"},
-        {[](SpecialInput& s) { s.impermeability = 41; }, "special.impermeability"},
-        {[](SpecialInput& s) { s.frost = FrostInput{50}; }, nullptr},
-        {[](SpecialInput& s) { s.frost = FrostInput{49}; }, "special.frost.grade"},
-        {[](SpecialInput& s) { s.pumped = PumpedInput{0, 125}; }, nullptr},
-        {[](SpecialInput& s) { s.pumped = PumpedInput{-1, 125}; }, "special.pumped.height_m"},
-        {[](SpecialInput& s) { s.pumped = PumpedInput{60, 49}; }, "special.pumped.pipe_mm"},
-        {[](SpecialInput& s) { s.pumped = PumpedInput{60, std::nan("")}; }, "special.pumped.pipe_mm"},
-        {[](SpecialInput& s) { s.mass = MassInput{90, std::nullopt}; }, nullptr},
-        {[](SpecialInput& s) { s.mass = MassInput{45, std::nullopt}; }, "special.mass.design_age_days"},
-        {[](SpecialInput& s) { s.mass = MassInput{60, 0.0}; }, "special.mass.heat_of_hydration_kj_kg"},
-        {[](SpecialInput& s) { s.mass = MassInput{60, 601.0}; }, "special.mass.heat_of_hydration_kj_kg"},
+        {[](DesignInput& in) { in.special.impermeability = 6; }, nullptr},
+        {[](DesignInput& in) { in.special.impermeability = 5; }, "special.impermeability"},
+        {[](DesignInput& in) { in.special.impermeability = 41; }, "special.impermeability"},
+        {[](DesignInput& in) { in.special.impermeability = 8.5; }, "special.impermeability"},
+        {[](DesignInput& in) { in.special.frost = FrostInput{50}; }, nullptr},
+        {[](DesignInput& in) { in.special.frost = FrostInput{49}; }, "special.frost.grade"},
+        {[](DesignInput& in) { in.special.frost = FrostInput{100.5}; }, "special.frost.grade"},
+        {[](DesignInput& in) { in.special.pumped = PumpedInput{0, 125}; }, nullptr},
+        {[](DesignInput& in) { in.special.pumped = PumpedInput{-1, 125}; }, "special.pumped.height_m"},
+        {[](DesignInput& in) { in.special.pumped = PumpedInput{60, 49}; }, "special.pumped.pipe_mm"},
+        {[](DesignInput& in) { in.special.pumped = PumpedInput{60, std::nan("")}; }, "special.pumped.pipe_mm"},
+        {[](DesignInput& in) { in.special.mass = MassInput{90, std::nullopt}; }, nullptr},
+        {[](DesignInput& in) { in.special.mass = MassInput{45, std::nullopt}; }, "special.mass.design_age_days"},
+        {[](DesignInput& in) { in.special.mass = MassInput{60, 0.0}; }, "special.mass.heat_of_hydration_kj_kg"},
+        {[](DesignInput& in) { in.special.mass = MassInput{60, 601.0}; }, "special.mass.heat_of_hydration_kj_kg"},
+        {[](DesignInput& in) { in.silicaFume.percent = 10; }, nullptr},
+        {[](DesignInput& in) { in.silicaFume.percent = -1; }, "silica_fume.percent"},
+        {[](DesignInput& in) { in.silicaFume.percent = 31; }, "silica_fume.percent"},
+        // fly ash 40 + slag 45 + silica fume 10 = 95 > 90: no cement left to speak of
+        {[](DesignInput& in) { in.flyAsh.percent = 40; in.slag.percent = 45; in.silicaFume.percent = 10; }, "silica_fume.percent"},
+        {[](DesignInput& in) { in.grade = 60; in.overrides.binder = 520; }, nullptr},
+        {[](DesignInput& in) { in.grade = 55; in.overrides.binder = 520; }, "overrides.binder"},
     };
     for (const Case& c : cases) {
-        SpecialInput s;
-        c.setup(s);
-        const std::vector<FieldError> errors = validateSpecial(s);
+        DesignInput in;
+        c.setup(in);
+        const std::vector<FieldError> errors = validate(in);
         if (!c.field) {
-            EXPECT_TRUE(errors.empty()) << errors.front().message;
+            EXPECT_TRUE(errors.empty()) << errors.front().field << ": " << errors.front().message;
             continue;
         }
         ASSERT_EQ(errors.size(), 1u) << c.field;
         EXPECT_EQ(errors[0].field, c.field);
         EXPECT_FALSE(errors[0].message.empty());
     }
-    EXPECT_FALSE(validateSilicaFume({0}));
-    EXPECT_FALSE(validateSilicaFume({10}));
-    EXPECT_TRUE(validateSilicaFume({-1}));
-    EXPECT_TRUE(validateSilicaFume({31}));
-    EXPECT_EQ(validateSilicaFume({31})->field, "silica_fume.percent");
-    EXPECT_NE(validateSpecial([] { SpecialInput s; s.impermeability = 5; return s; }())[0].message.find("P6"),
-              std::string::npos);
+}
+
+TEST(SpecialFields, GradesAreTypedWithOrWithoutTheirLetter)
+{
+    EXPECT_EQ(readField("special.impermeability", "P8").value, 8);
+    EXPECT_EQ(readField("special.impermeability", " p10 ").value, 10);
+    EXPECT_EQ(readField("special.impermeability", "12").value, 12);
+    EXPECT_FALSE(readField("special.impermeability", "").error) << "blank: not required";
+    EXPECT_TRUE(readField("special.impermeability", "P").error);
+    EXPECT_TRUE(readField("special.impermeability", "PP8").error);
+    EXPECT_TRUE(readField("special.impermeability", "P4").error);
+    EXPECT_EQ(readField("special.frost.grade", "F150").value, 150);
+    EXPECT_TRUE(readField("special.frost.grade", "P150").error);
 }
 
 TEST(MaterialNotes, OnePerRequirementWithItsClause)
