@@ -423,6 +423,8 @@ std::vector<DesignField> makeFields()
             .also([](const DesignInput& in, bool ownPassed, std::vector<FieldError>& errors) {
                 if (ownPassed && in.overrides.binder && in.grade < classic::kHighStrengthFrom)
                     errors.push_back({"overrides.binder", "胶凝材料用量 mb0 只在 C60 及以上（表 7.3.2）输入；C60 以下由用水量和水胶比算出，请留空。"});
+                else if (ownPassed && in.overrides.binder && in.overrides.water)
+                    errors.push_back({"overrides.binder", "胶凝材料用量 mb0 与用水量 mw0 只能输入一个：另一个由水胶比算出。"});
             }));
     add(optionalNumber("overrides.gamma_f", "粉煤灰影响系数 γf", "", 0.1, 1.2,
                        [](auto& in) -> auto& { return in.overrides.gammaF; })
