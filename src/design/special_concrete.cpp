@@ -202,14 +202,14 @@ std::vector<Limit> specialMaxWb(const SpecialInput& s, double grade)
         const tables::ImpermeableRow& row = impermeableRow(*s.impermeability);
         const bool above = grade > tables::kImpermeableStrengthSplit;
         out.push_back({impermeableMaxWb(*s.impermeability, grade), "imperm_max_wb", clause("第 7.1.2 条、表 7.1.2"),
-                       "抗渗等级 " + impermeabilityName(*s.impermeability) + "（" + std::string(row.name) + " 一行），"
-                           + (above ? "强度等级大于 C30" : "强度等级 C20～C30")});
+                       "抗渗混凝土（" + impermeabilityName(*s.impermeability) + "，表中 " + std::string(row.name) + " 一行，"
+                           + (above ? "强度等级大于 C30）" : "强度等级 C30 及以下）")});
     }
     if (s.frost) {
         if (const std::optional<double> wb = frostMaxWb(*s.frost))
             out.push_back({*wb, "frost_max_wb", clause("第 7.2.2 条、表 7.2.2-1"),
-                           "抗冻等级 " + frostGradeName(s.frost->grade) + "（" + std::string(frostRow(s.frost->grade).name)
-                               + " 一行），" + (s.frost->airEntrained ? "掺引气剂" : "无引气剂")});
+                           "抗冻混凝土（" + frostGradeName(s.frost->grade) + "，表中 " + std::string(frostRow(s.frost->grade).name)
+                               + " 一行，" + (s.frost->airEntrained ? "掺引气剂）" : "无引气剂）")});
     }
     if (s.mass)
         out.push_back({tables::kMassMaxWb, "mass_max_wb", clause("第 7.5.3 条"), "大体积混凝土"});
@@ -221,10 +221,10 @@ std::vector<Limit> specialMinBinder(const SpecialInput& s)
     std::vector<Limit> out;
     if (s.impermeability)
         out.push_back({tables::kImpermeableMinBinder, "imperm_min_binder", clause("第 7.1.2 条"),
-                       "抗渗混凝土 " + impermeabilityName(*s.impermeability)});
+                       "抗渗混凝土（" + impermeabilityName(*s.impermeability) + "）"});
     if (s.frost)
         out.push_back({frostMinBinder(s.frost->grade), "frost_min_binder", clause("第 7.2.2 条、表 7.2.2-1"),
-                       "抗冻等级 " + frostGradeName(s.frost->grade) + "（" + std::string(frostRow(s.frost->grade).name)
+                       "抗冻混凝土（" + frostGradeName(s.frost->grade) + "，表中 " + std::string(frostRow(s.frost->grade).name)
                            + " 一行）"});
     if (s.pumped)
         out.push_back({tables::kPumpMinBinder, "pump_min_binder", clause("第 7.4.2 条"), "泵送混凝土"});
@@ -239,7 +239,7 @@ std::vector<SandRatioRange> sandRatioRanges(const SpecialInput& s, double grade)
                        clause("第 7.1.2 条"), "抗渗混凝土"});
     if (isHighStrength(grade))
         out.push_back({tables::kHighStrengthSandRatioMin, tables::kHighStrengthSandRatioMax, "hs_sand_ratio",
-                       clause("第 7.3.2 条、表 7.3.2"), "高强混凝土 " + gradeText(grade)});
+                       clause("第 7.3.2 条、表 7.3.2"), "高强混凝土（" + gradeText(grade) + "）"});
     if (s.pumped)
         out.push_back({tables::kPumpSandRatioMin, tables::kPumpSandRatioMax, "pump_sand_ratio", clause("第 7.4.2 条"),
                        "泵送混凝土"});
@@ -292,16 +292,16 @@ std::string kg(double v) { return num(v) + " kg/m³"; }
 std::string pct(double v, int decimals = 0) { return num(v, decimals) + " %"; }
 std::string sizeText(double mm) { return num(mm, mm == std::floor(mm) ? 0 : 1) + " mm"; }
 
-void maxWbCheck(CheckList& list, const Limit& l, const SpecialMix& m, std::string_view what)
+void maxWbCheck(CheckList& list, const Limit& l, const SpecialMix& m)
 {
-    list.add(l.checkId, l.clause, std::string(what) + "最大水胶比，" + l.reason, "≤ " + wbText(l.value),
-             wbText(m.wb), passIf(m.wb <= l.value));
+    list.add(l.checkId, l.clause, l.reason + "最大水胶比", "≤ " + wbText(l.value), wbText(m.wb),
+             passIf(m.wb <= l.value));
 }
 
-void minBinderCheck(CheckList& list, const Limit& l, const SpecialMix& m, std::string_view what)
+void minBinderCheck(CheckList& list, const Limit& l, const SpecialMix& m)
 {
-    list.add(l.checkId, l.clause, std::string(what) + "最小胶凝材料用量，" + l.reason, "≥ " + kg(l.value),
-             kg(m.binder), passIf(m.binder >= l.value));
+    list.add(l.checkId, l.clause, l.reason + "最小胶凝材料用量", "≥ " + kg(l.value), kg(m.binder),
+             passIf(m.binder >= l.value));
 }
 
 void sandRatioCheck(CheckList& list, const SandRatioRange& r, const SpecialMix& m)
@@ -349,8 +349,8 @@ std::vector<Check> specialChecks(const SpecialInput& s, const SpecialMix& m)
     const double minerals = m.flyAshPercent + m.slagPercent + m.silicaFumePercent;
 
     if (s.impermeability) {
-        maxWbCheck(list, *limitFor(caps, "imperm_max_wb"), m, "抗渗混凝土");
-        minBinderCheck(list, *limitFor(minimums, "imperm_min_binder"), m, "抗渗混凝土");
+        maxWbCheck(list, *limitFor(caps, "imperm_max_wb"), m);
+        minBinderCheck(list, *limitFor(minimums, "imperm_min_binder"), m);
         sandRatioCheck(list, *rangeFor(ranges, "imperm_sand_ratio"), m);
         if (air && air->checkId == "imperm_air")
             airCheck(list, *air, m);
@@ -358,12 +358,12 @@ std::vector<Check> specialChecks(const SpecialInput& s, const SpecialMix& m)
 
     if (s.frost) {
         if (const Limit* cap = limitFor(caps, "frost_max_wb"))
-            maxWbCheck(list, *cap, m, "抗冻混凝土");
+            maxWbCheck(list, *cap, m);
         else
             list.add("frost_max_wb", clause("第 7.2.2 条、表 7.2.2-1"),
                      "抗冻等级 " + frostGradeName(s.frost->grade) + " 及以上的混凝土应掺引气剂，无引气剂时表中无最大水胶比",
                      "应掺引气剂", "无引气剂", CheckState::Fail);
-        minBinderCheck(list, *limitFor(minimums, "frost_min_binder"), m, "抗冻混凝土");
+        minBinderCheck(list, *limitFor(minimums, "frost_min_binder"), m);
         if (air && air->checkId == "frost_air")
             airCheck(list, *air, m);
         else
@@ -424,14 +424,14 @@ std::vector<Check> specialChecks(const SpecialInput& s, const SpecialMix& m)
                      + sizeText(s.pumped->pipeMm) + "（≤ 1 : " + num(ratio, 1) + "）"
                      + (fits ? "" : "；最大粒径应不大于 " + sizeText(largest)),
                  "≤ " + sizeText(largest), sizeText(m.maxSize), passIf(fits));
-        minBinderCheck(list, *limitFor(minimums, "pump_min_binder"), m, "泵送混凝土");
+        minBinderCheck(list, *limitFor(minimums, "pump_min_binder"), m);
         sandRatioCheck(list, *rangeFor(ranges, "pump_sand_ratio"), m);
         list.add("pump_admixture", clause("第 7.4.1 条"), "泵送混凝土应掺用泵送剂或减水剂", "减水率 > 0 %",
                  pct(m.waterReduction), passIf(m.waterReduction > 0));
     }
 
     if (s.mass) {
-        maxWbCheck(list, *limitFor(caps, "mass_max_wb"), m, "大体积混凝土");
+        maxWbCheck(list, *limitFor(caps, "mass_max_wb"), m);
         const bool waterOk = m.water <= tables::kMassMaxWater;
         list.add("mass_water_max", clause("第 7.5.3 条"),
                  waterOk ? "大体积混凝土用水量"

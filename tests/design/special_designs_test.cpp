@@ -1,0 +1,248 @@
+// Worked designs of special concretes through design(), each done by hand
+// first: the limits that apply, the one that governs, and the masses.
+// Halves round to the even digit on the 15-digit form.
+
+#include "design.h"
+#include "design_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorvane::design {
+namespace {
+
+using test::designed;
+using test::stateOf;
+using test::stepFormula;
+
+// (a) A pumped C35 P8: crushed 25 mm, slump 180, fly ash Ⅱ 15 %, S95 20 %,
+// water reducer 25 % at 2 %, pumped 60 m through a 125 mm pipe, class 二a.
+//   fcu,0 = 35 + 1.645 × 5.0 = 43.2; fce = 1.16 × 42.5 = 49.3
+//   γf: 15 % between 10 % (0.95) and 20 % (0.85) = 0.90; γs = 1.00; fb = 0.90 × 49.3 = 44.37 → 44.4
+//   W/B = 0.53 × 44.4 / (43.2 + 0.106 × 44.4) = 23.532 / 47.9064 = 0.491 → 0.49
+//   caps: 二a 0.55; Table 7.1.2 P8 above C30 0.50 → min(0.49, 0.55, 0.50) = 0.49, the computed one
+//   mw0′ = 210.7 + 5 × 90 / 20 = 233.2; mw0 = 233.2 × 0.75 = 174.9 → 175; mb0 = 175 / 0.49 = 357.1 → 357
+//   minimum binder: 3.0.4 300 (二a, 0.55); 7.1.2 320; 7.4.2 300 → 320 ≤ 357, no raise
+//   mf0 = 53.55 → 54; mk0 = 71.4 → 71; mc0 = 232
+//   βs: 33.7 + 6 = 39.7 → 40 %, inside 35–45 % (7.1.2 ∩ 7.4.2): not moved
+//   ms0 + mg0 = 2400 − 232 − 54 − 71 − 175 = 1868; ms0 = 747.2 → 747; mg0 = 1121
+//   pump: crushed, 50–100 m → 1 : 4.0; 25 × 4.0 = 100 ≤ 125 (largest 31.25 → 31.2 mm)
+TEST(SpecialDesigns, A_PumpedImpermeableC35)
+{
+    DesignInput in;
+    in.grade = 35;
+    in.exposure = Exposure::IIa;
+    in.stone.maxSize = 25;
+    in.flyAsh = {FlyAshClass::II, 15};
+    in.slag = {SlagGrade::S95, 20};
+    in.admixture = {25, 2};
+    in.special.impermeability = 8;
+    in.special.pumped = PumpedInput{60, 125};
+    const DesignResult r = designed(in);
+    EXPECT_EQ(r.wb, 0.49);
+    EXPECT_EQ(stepFormula(r, "wb"), "W/B = min(0.49, 0.55, 0.50)");
+    EXPECT_EQ(r.binder, 357);
+    EXPECT_FALSE(r.binderRaised);
+    EXPECT_EQ(r.specialMinimumBinder, 320);
+    EXPECT_EQ(r.sandRatio, 40);
+    EXPECT_EQ(r.step("sand_ratio_special"), nullptr);
+    EXPECT_EQ(r.masses, (Masses{232, 54, 71, 747, 1121, 175, 7.14, 0}));
+    for (const char* id : {"imperm_max_wb", "imperm_min_binder", "imperm_sand_ratio", "pump_size_ratio",
+                           "pump_min_binder", "pump_sand_ratio", "pump_admixture"})
+        EXPECT_EQ(stateOf(r, id), CheckState::Pass) << id;
+    EXPECT_EQ(r.check("pump_size_ratio")->limit, "≤ 31.2 mm");
+    EXPECT_FALSE(r.anyFailed());
+}
+
+// (b) A C30 F150, air-entrained, salt frost, crushed 20 mm, slump 120, air 6.0 %.
+//   fb = 49.3; W/B = 26.129 / (38.2 + 5.2258) = 0.6017 → 0.60
+//   Table 7.2.2-1 F150 air-entrained: 0.50 → W/B = 0.50 (7.2.2 governs)
+//   mw0′ = 215 + 5 × 30 / 20 = 222.5 → mw0 = 222 (half to even); mb0 = 222 / 0.50 = 444
+//   minimum binder: 3.0.4 at 0.50 320; F150 350 → 444 stands
+//   βs: W/B 0.50, 20 mm: 32–37 %, middle 34.5 + 3 = 37.5 → 38 %
+//   ms0 + mg0 = 2400 − 444 − 222 = 1734; ms0 = 658.92 → 659; mg0 = 1075
+//   air: Table 3.0.7, 20 mm, salt 6.0 %, at most 7.0 %: 6.0 passes, 5.9 fails
+TEST(SpecialDesigns, B_FrostResistantC30F150)
+{
+    DesignInput in;
+    in.slump = 120;
+    in.air = 6.0;
+    in.special.frost = FrostInput{150, true, FrostEnvironment::Salt};
+    DesignResult r = designed(in);
+    EXPECT_EQ(r.wbCalculated, 0.60);
+    EXPECT_EQ(r.wb, 0.50);
+    EXPECT_EQ(r.step("wb")->clause, "JGJ 55-2011 第 7.2.2 条、表 7.2.2-1");
+    EXPECT_EQ(r.binder, 444);
+    EXPECT_EQ(r.sandRatio, 38);
+    EXPECT_EQ(r.masses, (Masses{444, 0, 0, 659, 1075, 222, 0, 0}));
+    EXPECT_EQ(stateOf(r, "frost_max_wb"), CheckState::Pass);
+    EXPECT_EQ(stateOf(r, "frost_min_binder"), CheckState::Pass);
+    EXPECT_EQ(stateOf(r, "frost_air"), CheckState::Pass);
+    EXPECT_EQ(stateOf(r, "frost_composite_max"), CheckState::Pass);
+    EXPECT_FALSE(r.anyFailed());
+
+    in.air = 5.9;
+    EXPECT_EQ(stateOf(designed(in), "frost_air"), CheckState::Fail);
+    // Without air entrainment F150 has no W/B in Table 7.2.2-1: the check fails
+    // and asks for the agent; the design keeps the computed 0.60.
+    in.special.frost->airEntrained = false;
+    r = designed(in);
+    EXPECT_EQ(r.wb, 0.60);
+    EXPECT_EQ(stateOf(r, "frost_max_wb"), CheckState::Fail);
+    EXPECT_NE(r.check("frost_max_wb")->text.find("应掺引气剂"), std::string::npos);
+}
+
+// (c) A C80 with silica fume 8 % and slag S95 20 %, measured fb 62.5 MPa,
+// P·O 52.5, water reducer 30 % at 1.5 %, crushed 20 mm.
+//   fcu,0 = 1.15 × 80 = 92.0
+//   reference only: W/B = 0.53 × 62.5 / (92.0 + 0.106 × 62.5) = 33.125 / 98.625 = 0.336 → 0.34
+//   Table 7.3.2, C80–C100: W/B 0.26–0.28 → 0.27; binder 520–580 → 550; sand ratio 35–42 → 38.5 → 38
+//   mw0 = 550 × 0.27 = 148.5 → 148 (half to even)
+//   mk0 = 110; msf0 = 44; mc0 = 550 − 110 − 44 = 396 ≤ 500
+//   ms0 + mg0 = 2400 − 396 − 110 − 44 − 148 = 1702; ms0 = 646.76 → 647; mg0 = 1055
+//   ratio 1 : 0 : 110/396 = 0.28 : (silica fume 44/396 = 0.11) : 647/396 = 1.63 : 1055/396 = 2.66 : 148/396 = 0.37
+//   minerals 28 % within 25–40 %; silica fume 8 ≤ 10 %
+TEST(SpecialDesigns, C_HighStrengthC80WithSilicaFume)
+{
+    DesignInput in;
+    in.grade = 80;
+    in.cement.grade = 52.5;
+    in.slag = {SlagGrade::S95, 20};
+    in.silicaFume.percent = 8;
+    in.overrides.fb = 62.5;
+    in.admixture = {30, 1.5};
+    const DesignResult r = designed(in);
+    EXPECT_EQ(r.fcu0, 92.0);
+    EXPECT_EQ(r.wbFormula, 0.34);
+    EXPECT_EQ(r.wb, 0.27);
+    EXPECT_EQ(r.binder, 550);
+    EXPECT_EQ(r.sandRatio, 38);
+    EXPECT_EQ(r.masses, (Masses{396, 0, 110, 647, 1055, 148, 8.25, 44}));
+    EXPECT_EQ(r.density, 2400);
+    EXPECT_EQ(r.ratio, (std::array<double, 6>{1, 0, 0.28, 1.63, 2.66, 0.37}));
+    EXPECT_EQ(r.ratioSilicaFume, 0.11);
+    EXPECT_EQ(r.step("ratio")->valueText, "1 : 0.00 : 0.28 : 0.11 : 1.63 : 2.66 : 0.37");
+    EXPECT_EQ(stepFormula(r, "water"), "mw0 = mb0·W/B = 550 × 0.27");
+    EXPECT_EQ(r.step("binder_calculated"), nullptr) << "the binder comes from the table, not from mw0 / (W/B)";
+    for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio", "hs_cement_max", "hs_silica_fume_max",
+                           "hs_mineral_total", "hs_max_size", "hs_water_reducer"})
+        EXPECT_EQ(stateOf(r, id), CheckState::Pass) << id;
+    EXPECT_EQ(r.check("silica_fume_fb"), nullptr) << "from C60 fb is a reference only";
+    EXPECT_FALSE(r.anyFailed());
+}
+
+// Below C60 silica fume has no coefficient in Table 5.1.3: fb must be typed.
+TEST(SpecialDesigns, SilicaFumeBelowC60NeedsAMeasuredFb)
+{
+    DesignInput in;
+    in.silicaFume.percent = 5;
+    DesignResult r = designed(in);
+    EXPECT_EQ(stateOf(r, "silica_fume_fb"), CheckState::Fail);
+    in.overrides.fb = 50;
+    r = designed(in);
+    EXPECT_EQ(stateOf(r, "silica_fume_fb"), CheckState::Pass);
+    // W/B = 0.53 × 50 / (38.2 + 0.106 × 50) = 26.5 / 43.5 = 0.609 → 0.61; mw0 = 237.5 → 238;
+    // mb0 = 238 / 0.61 = 390.2 → 390; msf0 = 19.5 → 20 (half to even); mc0 = 370
+    EXPECT_EQ(r.masses.silicaFume, 20);
+    EXPECT_EQ(r.masses.cement, 370);
+    EXPECT_EQ(stepFormula(r, "cement"), "mc0 = mb0 − mf0 − mk0 − msf0 = 390 − 0 − 0 − 20");
+}
+
+// (d) A C30 mass-concrete raft, 60 d, crushed 31.5 mm, slump 160, fly ash Ⅱ
+// 20 %, S95 20 %, water reducer 20 % at 1.8 %, Q = 250 kJ/kg.
+//   γf = 0.85; fb = 0.85 × 49.3 = 41.905 → 41.9; W/B = 22.207 / (38.2 + 4.4414) = 0.5208 → 0.52 ≤ 0.55
+//   mw0′ = 205 + 5 × 70 / 20 = 222.5; mw0 = 178 > 175: the check fails and the water stays
+//   mb0 = 178 / 0.52 = 342.3 → 342; mf0 = mk0 = 68.4 → 68; mc0 = 206
+//   βs 33.9 + 5 = 38.9 → 39 % inside 38–42 %
+//   T = 342 × 250 / (0.97 × 2400) = 85500 / 2328 = 36.73 → 36.7 °C ≤ 50
+TEST(SpecialDesigns, D_MassConcreteRaft)
+{
+    DesignInput in;
+    in.slump = 160;
+    in.stone.maxSize = 31.5;
+    in.flyAsh = {FlyAshClass::II, 20};
+    in.slag = {SlagGrade::S95, 20};
+    in.admixture = {20, 1.8};
+    in.special.mass = MassInput{60, 250.0};
+    DesignResult r = designed(in);
+    EXPECT_EQ(r.wb, 0.52);
+    EXPECT_EQ(r.masses.water, 178);
+    EXPECT_EQ(r.binder, 342);
+    EXPECT_EQ(r.sandRatio, 39);
+    EXPECT_EQ(stateOf(r, "mass_water_max"), CheckState::Fail);
+    EXPECT_NE(r.check("mass_water_max")->text.find("减水率更高的减水剂"), std::string::npos);
+    EXPECT_EQ(stateOf(r, "mass_max_wb"), CheckState::Pass);
+    EXPECT_EQ(stateOf(r, "mass_sand_ratio"), CheckState::Pass);
+    EXPECT_EQ(stateOf(r, "mass_max_size"), CheckState::Pass);
+    EXPECT_EQ(stateOf(r, "mass_temperature_rise"), CheckState::Pass);
+    EXPECT_EQ(r.check("mass_temperature_rise")->value, "36.7 ℃");
+
+    // A stronger reducer, 22 %: mw0 = 222.5 × 0.78 = 173.55 → 174 ≤ 175.
+    in.admixture.waterReduction = 22;
+    EXPECT_EQ(stateOf(designed(in), "mass_water_max"), CheckState::Pass);
+}
+
+// Mass concrete at slump 100: βs = 33.9 + 2 = 35.9 → 36 % is below 38–42 %
+// and moves to 38 %; W/B 0.60 is capped at 0.55 (7.5.3); with water reducer
+// 25 %: mw0 = 207.5 × 0.75 = 155.6 → 156; mb0 = 156 / 0.55 = 283.6 → 284 < 300
+// (3.0.4, 0.55 row) → 300, W/B 0.52; ms0 + mg0 = 2400 − 300 − 156 = 1944;
+// ms0 = 738.72 → 739; mg0 = 1205.
+TEST(SpecialDesigns, SandRatioMovesIntoTheRange)
+{
+    DesignInput in;
+    in.slump = 100;
+    in.stone.maxSize = 31.5;
+    in.admixture.waterReduction = 25;
+    in.special.mass = MassInput{90, std::nullopt};
+    const DesignResult r = designed(in);
+    EXPECT_EQ(r.wb, 0.55);
+    EXPECT_EQ(r.binder, 300);
+    EXPECT_EQ(r.sandRatio, 38);
+    EXPECT_EQ(stepFormula(r, "sand_ratio_special"), "36 % 不在 38 %～42 %（大体积混凝土 38～42 %）内，取 38 %");
+    EXPECT_EQ(r.masses.sand, 739);
+    EXPECT_EQ(r.masses.stone, 1205);
+    EXPECT_EQ(stateOf(r, "mass_temperature_rise"), CheckState::Note);
+
+    // A typed sand ratio is kept, and its check fails outside the range.
+    DesignInput typed = in;
+    typed.overrides.sandRatio = 36;
+    const DesignResult t = designed(typed);
+    EXPECT_EQ(t.sandRatio, 36);
+    EXPECT_EQ(stateOf(t, "mass_sand_ratio"), CheckState::Fail);
+}
+
+// A C25 P8 with a 30 % reducer: W/B 0.68 capped at 0.55 (Table 7.1.2, P8,
+// C20–C30); mw0 = 237.5 × 0.70 = 166.25 → 166; mb0 = 166 / 0.55 = 301.8 → 302
+// < 320 (7.1.2) → 320, W/B 166 / 320 = 0.519 → 0.52.
+TEST(SpecialDesigns, BinderRaisedToTheImpermeableMinimum)
+{
+    DesignInput in;
+    in.grade = 25;
+    in.admixture = {30, 1.5};
+    in.special.impermeability = 8;
+    const DesignResult r = designed(in);
+    EXPECT_EQ(r.wb, 0.55);
+    EXPECT_EQ(r.binderCalculated, 302);
+    EXPECT_EQ(r.binder, 320);
+    EXPECT_TRUE(r.binderRaised);
+    EXPECT_EQ(r.wbEffective, 0.52);
+    EXPECT_EQ(r.step("binder")->clause, "JGJ 55-2011 第 7.1.2 条");
+    EXPECT_EQ(stateOf(r, "imperm_min_binder"), CheckState::Pass);
+}
+
+// Without special requirements and below C60 nothing new enters the steps or checks.
+TEST(SpecialDesigns, OrdinaryDesignsGainNothing)
+{
+    const DesignResult r = designed(test::designB());
+    for (const Step& s : r.steps)
+        EXPECT_TRUE(s.id != "sand_ratio_special" && s.id != "wb_formula" && s.id != "silica_fume") << s.id;
+    for (const Check& c : r.checks)
+        EXPECT_FALSE(c.id.starts_with("imperm_") || c.id.starts_with("frost_") || c.id.starts_with("pump_")
+                     || c.id.starts_with("mass_") || c.id.starts_with("hs_") || c.id == "silica_fume_fb")
+            << c.id;
+    EXPECT_EQ(r.ratioSilicaFume, 0);
+}
+
+} // namespace
+} // namespace quorvane::design
