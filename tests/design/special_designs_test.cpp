@@ -3,11 +3,16 @@
 // Halves round to the even digit on the 15-digit form.
 
 #include "design.h"
+#include "design_file.h"
+#include "design_json.h"
+#include "design_report.h"
 #include "design_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quorvane::design {
 namespace {
@@ -229,6 +234,159 @@ TEST(SpecialDesigns, BinderRaisedToTheImpermeableMinimum)
     EXPECT_EQ(r.wbEffective, 0.52);
     EXPECT_EQ(r.step("binder")->clause, "JGJ 55-2011 第 7.1.2 条");
     EXPECT_EQ(stateOf(r, "imperm_min_binder"), CheckState::Pass);
+}
+
+DesignInput designC()
+{
+    DesignInput in;
+    in.grade = 80;
+    in.cement.grade = 52.5;
+    in.slag = {SlagGrade::S95, 20};
+    in.silicaFume.percent = 8;
+    in.overrides.fb = 62.5;
+    in.admixture = {30, 1.5};
+    return in;
+}
+
+// (c) as JSON: silica fume beside slag, its ratio beside the six places, the
+// formula's W/B as a reference, the new checks by their ids.
+TEST(SpecialOutputs, JsonCarriesSilicaFumeAndTheSpecialChecks)
+{
+    const auto j = resultToJson(designed(designC()));
+    const auto& result = j["result"];
+    std::vector<std::string> keys;
+    for (const auto& item : result.items())
+        keys.push_back(item.key());
+    const auto slag = std::find(keys.begin(), keys.end(), "slag");
+    ASSERT_NE(slag, keys.end());
+    EXPECT_EQ(*(slag + 1), "silica_fume");
+    EXPECT_EQ(result["silica_fume"], 44);
+    EXPECT_EQ(result["ratio_silica_fume"], 0.11);
+    EXPECT_EQ(result["ratio"].size(), 6u);
+    EXPECT_EQ(result["wb_formula"], 0.34);
+    std::vector<std::string> ids;
+    for (const auto& c : j["checks"])
+        ids.push_back(c["id"]);
+    for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio", "hs_cement_max", "hs_silica_fume_max"})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    EXPECT_EQ(j["input"]["silica_fume"]["percent"], 8);
+}
+
+TEST(SpecialOutputs, ReportHasTheSpecialSectionsBeforeTheChecks)
+{
+    DesignInput d;
+    d.slump = 160;
+    d.stone.maxSize = 31.5;
+    d.flyAsh = {FlyAshClass::II, 20};
+    d.slag = {SlagGrade::S95, 20};
+    d.admixture = {20, 1.8};
+    d.special.mass = MassInput{60, 250.0};
+    d.special.impermeability = 8;
+    const std::vector<std::string> lines = reportLines(designed(d));
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_EQ(lines.front(), "混凝土配合比设计计算书（JGJ 55-2011，设计龄期 60 d）");
+    EXPECT_TRUE(has("  特殊要求：抗渗等级 P8；大体积混凝土，设计龄期 60 d，胶凝材料水化热 250 kJ/kg"));
+    EXPECT_TRUE(has("六、特殊要求"));
+    EXPECT_TRUE(has("七、原材料要求"));
+    EXPECT_TRUE(has("八、检查"));
+    // P8, C30: 7.1.2 0.55, 7.5.3 0.55; the computed 0.52 stands.
+    EXPECT_TRUE(has("  抗渗混凝土（P8，表中 P8～P12 一行，强度等级 C30 及以下）：最大水胶比 0.55（JGJ 55-2011 第 7.1.2 条、表 7.1.2），"
+                    "控制水胶比 0.52 未超出"));
+    // mb0 = 178 / 0.52 = 342 ≥ 320
+    EXPECT_TRUE(has("  抗渗混凝土（P8）：最小胶凝材料用量 320 kg/m³（JGJ 55-2011 第 7.1.2 条），胶凝材料用量 342 kg 满足"));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("315 μm") == std::string::npos && l.find("（JGJ 55-2011 第 7.5.1 条）") != std::string::npos;
+    }));
+
+    const std::vector<std::string> c = reportLines(designed(designC()));
+    EXPECT_NE(std::find(c.begin(), c.end(), "  硅灰 msf0 = 44 kg"), c.end());
+    EXPECT_NE(std::find(c.begin(), c.end(), "  硅灰：掺量 8 %"), c.end());
+    EXPECT_NE(std::find(c.begin(), c.end(),
+                        "  配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = 1 : 0.00 : 0.28 : 0.11 : 1.63 : 2.66 : 0.37"),
+              c.end());
+
+    // An ordinary design keeps its sections as they were.
+    const std::vector<std::string> b = reportLines(designed(test::designB()));
+    EXPECT_EQ(b.front(), "混凝土配合比设计计算书（JGJ 55-2011）");
+    EXPECT_NE(std::find(b.begin(), b.end(), "六、检查"), b.end());
+    EXPECT_EQ(std::find(b.begin(), b.end(), "六、特殊要求"), b.end());
+}
+
+// Every special key goes through a design file and back, beside Chinese text.
+TEST(SpecialFile, RoundTripsEveryPartAndWritesAbsentOnesAsNull)
+{
+    DesignInput in = designC();
+    in.sand = SandType::Fine;   // 细砂
+    in.stone.type = StoneType::Pebble;   // 卵石
+    in.special.impermeability = 10;
+    in.special.frost = FrostInput{200, true, FrostEnvironment::Salt};
+    in.special.pumped = PumpedInput{120.5, 150};
+    in.special.mass = MassInput{90, 260.0};
+    in.densities.silicaFume = 2250;
+    in.overrides.binder = 560;
+    in.overrides.fb.reset();
+    in.trial = TrialInput{};
+    in.trial->results[1].pt = 1.3;
+    in.trial->adjustedPt = 1.4;
+    in.trial->confirmation = {93.1, 92.0, 95.4};
+    const std::string text = writeDesignJson(in);
+    for (const char* part : {"\"impermeability\": \"P10\"", "\"grade\": \"F200\"", "\"environment\": \"salt\"",
+                             "\"height_m\": 120.5", "\"design_age_days\": 90", "\"heat_of_hydration_kj_kg\": 260",
+                             "\"silica_fume\": 2250", "\"sand\": \"细砂\"", "\"type\": \"卵石\""})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    const DesignFileReading back = readDesignJson(text);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(*back.input, in);
+    EXPECT_EQ(writeDesignJson(*back.input), text);
+
+    // Absent parts are written as null, and null reads as absent.
+    const std::string plain = writeDesignJson(DesignInput{});
+    EXPECT_NE(plain.find("\"impermeability\": null"), std::string::npos);
+    EXPECT_NE(plain.find("\"frost\": null"), std::string::npos);
+    EXPECT_NE(plain.find("\"pumped\": null"), std::string::npos);
+    EXPECT_NE(plain.find("\"mass\": null"), std::string::npos);
+    const DesignFileReading none = readDesignJson(plain);
+    ASSERT_TRUE(none.ok()) << none.error;
+    EXPECT_FALSE(none.input->special.any());
+}
+
+TEST(SpecialFile, RefusesGradesThatAreNotGrades)
+{
+    const std::string head = R"({"format": "quorvane-mix-design", "version": 1, )";
+    const struct {
+        const char* body;
+        const char* inMessage;   // nullptr: accepted
+    } cases[] = {
+        {R"("special": {"impermeability": "P8"}})", nullptr},
+        {R"("special": {"impermeability": 8}})", nullptr},
+        {R"("special": {"impermeability": "8"}})", "special.impermeability"},
+        {R"("special": {"impermeability": "P 8"}})", "special.impermeability"},
+        {R"("special": {"impermeability": "F8"}})", "special.impermeability"},
+        {R"("special": {"impermeability": true}})", "special.impermeability"},
+        {R"("special": {"frost": {"grade": "F100", "environment": "冷"}}})", "special.frost.environment"},
+        {R"("special": {"frost": {"grade": "P100"}}})", "special.frost.grade"},
+        {R"("special": {"mass": {"design_age_days": 45}}})", "special.mass.design_age_days"},
+        {R"("special": {"pumped": 60}})", "special.pumped"},
+        {R"("trial": {"confirmation": [93.1, "x"]}})", "trial.confirmation[1]"},
+        {R"("special": {"crack": null}})", "special.crack"},
+    };
+    for (const auto& c : cases) {
+        const DesignFileReading r = readDesignJson(head + c.body);
+        if (!c.inMessage) {
+            EXPECT_TRUE(r.ok()) << c.body << ": " << r.error;
+            continue;
+        }
+        EXPECT_FALSE(r.ok()) << c.body;
+        EXPECT_NE(r.error.find(c.inMessage), std::string::npos) << c.body << ": " << r.error;
+    }
+    // A P grade that is no whole number is read, and validate() refuses it.
+    const DesignFileReading half = readDesignJson(head + R"("special": {"impermeability": "P8.5"}})");
+    ASSERT_TRUE(half.ok()) << half.error;
+    const std::vector<FieldError> errors = validate(*half.input);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field, "special.impermeability");
 }
 
 // Without special requirements and below C60 nothing new enters the steps or checks.
