@@ -1,5 +1,7 @@
 #include "adjustment.h"
 
+#include "special_concrete.h"
+
 #include "design_parts.h"
 #include "number_text.h"
 #include "specimen_size.h"
@@ -26,12 +28,18 @@ std::string clause(std::string_view text) { return "JGJ 55-2011 " + std::string(
 // The decimal a computed value stands for, so 2413 × 2 % compares equal to 48.26.
 double comparable(double value) { return round(value, 9); }
 
-double density(const Masses& m) { return m.cement + m.flyAsh + m.slag + m.sand + m.stone + m.water; }
+double density(const Masses& m)
+{
+    if (m.silicaFume > 0)
+        return m.cement + m.flyAsh + m.slag + m.silicaFume + m.sand + m.stone + m.water;
+    return m.cement + m.flyAsh + m.slag + m.sand + m.stone + m.water;
+}
 
 std::string massesText(const Masses& m)
 {
-    return num(m.cement) + " + " + num(m.flyAsh) + " + " + num(m.slag) + " + " + num(m.sand) + " + " + num(m.stone)
-           + " + " + num(m.water);
+    return num(m.cement) + " + " + num(m.flyAsh) + " + " + num(m.slag)
+           + (m.silicaFume > 0 ? " + " + num(m.silicaFume) : std::string()) + " + " + num(m.sand) + " + "
+           + num(m.stone) + " + " + num(m.water);
 }
 
 std::string mixLabel(std::size_t i, double wb)
@@ -118,6 +126,7 @@ DensityCorrection correctDensity(const Masses& mix, std::optional<double> measur
             c.lab.cement = round(mix.cement * d, 0);
             c.lab.flyAsh = round(mix.flyAsh * d, 0);
             c.lab.slag = round(mix.slag * d, 0);
+            c.lab.silicaFume = round(mix.silicaFume * d, 0);
             c.lab.sand = round(mix.sand * d, 0);
             c.lab.stone = round(mix.stone * d, 0);
             c.lab.water = round(mix.water * d, 0);
@@ -380,6 +389,13 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
         adj.notes.insert(adj.notes.begin(), sizeNote + "。");
     adj.notes.push_back("配合比调整后，应测定拌合物水溶性氯离子含量，并应符合表 3.0.6 的规定（JGJ 55-2011 第 6.2.4 条）。");
     adj.notes.push_back("对耐久性有设计要求的混凝土，应进行相关耐久性试验验证（JGJ 55-2011 第 6.2.5 条）。");
+    if (const auto& p = in.special.impermeability) {
+        Check c = impermeabilityTrialCheck(*p, trial.adjustedPt);
+        c.text = "调整后配合比" + c.text;
+        adj.checks.push_back(std::move(c));
+    }
+    if (isHighStrength(in.grade))
+        adj.checks.push_back(highStrengthConfirmationCheck(trial.confirmation, adj.fcu0));
     out.adjustment = std::move(adj);
     return out;
 }

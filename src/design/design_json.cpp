@@ -143,6 +143,10 @@ Ordered trialToJson(const TrialSheet& sheet)
         mixes.push_back(std::move(mix));
     }
     j["mixes"] = std::move(mixes);
+    if (sheet.curingDays != 28)
+        j["curing_days"] = sheet.curingDays;
+    if (!sheet.checks.empty())
+        j["checks"] = checksToJson(sheet.checks);
     j["notes"] = texts(sheet.notes);
     return j;
 }
@@ -215,6 +219,8 @@ Ordered adjustmentToJson(const Adjustment& a)
     j["lab"] = massesToJson(c.lab);
     j["ratio"] = numbers(c.ratio);
     j["checks"] = checksToJson(c.checks);
+    if (!a.checks.empty())   // imperm_pt of the adjusted mix, hs_confirmation
+        j["special_checks"] = checksToJson(a.checks);
     j["notes"] = texts(a.notes);
     return j;
 }

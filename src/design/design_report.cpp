@@ -235,7 +235,8 @@ std::string errorsText(const std::vector<FieldError>& errors)
 std::string massesLine(const Masses& m, int decimals)
 {
     const auto n = [decimals](double v) { return fixedText(v, decimals); };
-    return "水泥 " + n(m.cement) + " kg，粉煤灰 " + n(m.flyAsh) + " kg，矿渣粉 " + n(m.slag) + " kg，砂 " + n(m.sand)
+    return "水泥 " + n(m.cement) + " kg，粉煤灰 " + n(m.flyAsh) + " kg，矿渣粉 " + n(m.slag) + " kg，"
+           + (m.silicaFume > 0 ? "硅灰 " + n(m.silicaFume) + " kg，" : std::string()) + "砂 " + n(m.sand)
            + " kg，石 " + n(m.stone) + " kg，水 " + n(m.water) + " kg，外加剂 "
            + fixedText(m.admixture, decimals == 0 ? 2 : decimals) + " kg";
 }
@@ -252,8 +253,11 @@ std::vector<std::string> trialSheetLines(const TrialSheet& sheet)
                       + fixedText(m.wb, 2) + "，砂率 " + num(m.sandRatio) + " %，胶凝材料 " + num(m.binder) + " kg/m³");
         out.push_back("    每立方米：" + massesLine(m.perM3));
         out.push_back("    每盘 " + num(sheet.batchLitres) + " L：" + massesLine(m.perBatch, 2));
-        out.push_back("    实测：坍落度 ______ mm，表观密度 ______ kg/m³，28d 抗压强度 ______ MPa");
+        out.push_back("    实测：坍落度 ______ mm，表观密度 ______ kg/m³，" + std::to_string(sheet.curingDays)
+                      + "d 抗压强度 ______ MPa");
     }
+    for (const Check& c : sheet.checks)
+        out.push_back("  " + checkLine(c));
     for (const std::string& note : sheet.notes)
         out.push_back("  注：" + note);
     return out;
@@ -267,7 +271,11 @@ std::vector<std::string> correctionLines(const DensityCorrection& c)
     for (const Check& check : c.checks)
         out.push_back("  " + checkLine(check));
     out.push_back("  " + std::string(c.corrected ? "校正后" : "") + "配合比（每立方米）：" + massesLine(c.lab));
-    out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(c.ratio));
+    if (c.lab.silicaFume > 0)
+        out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = "
+                      + mixRatioText(c.ratio, silicaFumeRatio(c.lab)));
+    else
+        out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(c.ratio));
     return out;
 }
 
@@ -308,7 +316,13 @@ std::vector<std::string> adjustmentLines(const Adjustment& a)
         out.push_back("  " + checkLine(check));
     out.push_back("  调整后配合比（每立方米）：" + massesLine(a.adjusted));
     out.push_back("  实验室配合比（每立方米）：" + massesLine(a.density.lab));
-    out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(a.density.ratio));
+    if (a.density.lab.silicaFume > 0)
+        out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = "
+                      + mixRatioText(a.density.ratio, silicaFumeRatio(a.density.lab)));
+    else
+        out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(a.density.ratio));
+    for (const Check& check : a.checks)
+        out.push_back("  " + checkLine(check));
     for (const std::string& note : a.notes)
         out.push_back("  注：" + note);
     return out;

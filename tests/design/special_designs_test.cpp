@@ -7,6 +7,8 @@
 #include "design_json.h"
 #include "design_report.h"
 #include "design_test_support.h"
+#include "adjustment.h"
+#include "trial_mix.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +389,76 @@ TEST(SpecialFile, RefusesGradesThatAreNotGrades)
     const std::vector<FieldError> errors = validate(*half.input);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].field, "special.impermeability");
+}
+
+// Trials of impermeable concrete: Pt of each mix against P/10 + 0.2 (P8: 1.0 MPa).
+// Mass concrete: the strength's age is the design age.
+TEST(SpecialTrials, SeepagePressurePerMixAndCuringAge)
+{
+    DesignInput in;
+    in.special.impermeability = 8;
+    in.special.mass = MassInput{60, std::nullopt};
+    in.stone.maxSize = 31.5;
+    in.admixture = {25, 2};
+    in.trial = TrialInput{};
+    in.trial->results[0].pt = 1.2;
+    in.trial->results[1].pt = 0.9;
+    const TrialOutcome t = trialMixes(designed(in));
+    ASSERT_TRUE(t.ok());
+    ASSERT_EQ(t.sheet->checks.size(), 3u);
+    EXPECT_EQ(t.sheet->checks[0].state, CheckState::Pass);
+    EXPECT_EQ(t.sheet->checks[1].state, CheckState::Fail);
+    EXPECT_EQ(t.sheet->checks[2].state, CheckState::Note) << "not entered";
+    EXPECT_EQ(t.sheet->checks[1].limit, "≥ 1.0 MPa");
+    EXPECT_EQ(t.sheet->curingDays, 60);
+    const std::vector<std::string> lines = trialSheetLines(*t.sheet);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("60d 抗压强度 ______ MPa") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("【不满足】试配 2") != std::string::npos; }));
+
+    // Without special requirements the sheet is as it was: 28 d, no checks.
+    DesignInput plain = test::designB();
+    plain.trial = TrialInput{};
+    const TrialOutcome p = trialMixes(designed(plain));
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(p.sheet->checks.empty());
+    EXPECT_EQ(p.sheet->curingDays, 28);
+}
+
+// (c) through the trials: silica fume in every mix and batch, and from C60
+// the confirmation of 7.3.4 on the adjustment. fcu,0 = 92.0; the mixes at
+// W/B 0.25, 0.27, 0.29 (step 0.02). Batch 20 L: msf = 44 × 0.02 = 0.88 kg.
+TEST(SpecialTrials, HighStrengthConfirmationAndSilicaFume)
+{
+    DesignInput in = designC();
+    in.trial = TrialInput{};
+    in.trial->results[0].strength = 101.0;
+    in.trial->results[1].strength = 95.0;
+    in.trial->results[2].strength = 88.5;
+    const DesignResult r = designed(in);
+    const TrialOutcome t = trialMixes(r);
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t.sheet->mixes[0].wb, 0.25);
+    EXPECT_EQ(t.sheet->mixes[1].perBatch.silicaFume, 0.88);
+    // The low mix: mb = 148 / 0.25 = 592; msf = 592 × 8 % = 47.36 → 47
+    EXPECT_EQ(t.sheet->mixes[0].perM3.silicaFume, 47);
+
+    AdjustmentOutcome a = adjustMix(r, *t.sheet);
+    ASSERT_TRUE(a.ok()) << a.errors.front().message;
+    ASSERT_EQ(a.adjustment->checks.size(), 1u);
+    EXPECT_EQ(a.adjustment->checks[0].id, "hs_confirmation");
+    EXPECT_EQ(a.adjustment->checks[0].state, CheckState::Note) << "no repeat batches yet";
+
+    in.trial->confirmation = {93.1, 92.0, 95.4};
+    a = adjustMix(designed(in), *t.sheet);
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.adjustment->checks[0].state, CheckState::Pass);
+    in.trial->confirmation = {93.1, 91.9, 95.4};
+    a = adjustMix(designed(in), *t.sheet);
+    ASSERT_TRUE(a.ok());
+    EXPECT_EQ(a.adjustment->checks[0].state, CheckState::Fail);
+    EXPECT_GT(a.adjustment->adjusted.silicaFume, 0);
 }
 
 // Without special requirements and below C60 nothing new enters the steps or checks.
