@@ -190,6 +190,7 @@ struct SectionLook {
 };
 constexpr SectionLook kSections[] = {
     {FieldSection::Requirements, "groupRequirements", "设计要求"},
+    {FieldSection::Special, "groupSpecial", "特殊要求"},
     {FieldSection::Materials, "groupMaterials", "原材料"},
     {FieldSection::Admixture, "groupAdmixture", "外加剂"},
     {FieldSection::Method, "groupMethod", "计算方法"},
@@ -353,7 +354,7 @@ QComboBox* DesignWindow::addList(QGridLayout* grid, int row, const DesignField& 
         if (!loading_)
             recompute();
     });
-    lists_.push_back({&f, list});
+    lists_.push_back({&f, list, caption});
     inputs_.insert(qs(f.key), list);
     return list;
 }
@@ -401,7 +402,11 @@ QWidget* DesignWindow::makeDesignPage()
                 continue;
             const char letter = letterOf(f.key);
             QWidget* input = nullptr;
-            if (f.kind == FieldKind::Flag)
+            if (f.kind == FieldKind::Group) {
+                QCheckBox* box = addFlag(grid, row, f, letter);
+                flags_.pop_back();   // a part, not a flag of the input
+                groups_.push_back({&f, box});
+            } else if (f.kind == FieldKind::Flag)
                 addFlag(grid, row, f, letter);
             else if (f.kind == FieldKind::Choice || f.kind == FieldKind::Listed)
                 input = addList(grid, row, f);
@@ -508,7 +513,12 @@ std::optional<DesignInput> DesignWindow::input() const
 DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
 {
     DesignInput in;
+    // The optional parts first: a field of a part that is not there is not read.
+    for (const GroupInput& g : groups_)
+        g.field->setFlag(in, g.box->isChecked());
     for (const NumberInput& n : numbers_) {
+        if (!isPresent(*n.field, in))
+            continue;
         const QByteArray text = asciiNumberText(n.edit->text()).toUtf8();
         FieldReading reading = readField(n.field->key, std::string_view(text.constData(), text.size()));
         if (reading.error)
@@ -517,15 +527,24 @@ DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
             n.field->setNumber(in, reading.value);
     }
     for (const ListInput& l : lists_)
-        setListValue(*l.field, in, l.list->currentIndex());
+        if (isPresent(*l.field, in))
+            setListValue(*l.field, in, l.list->currentIndex());
     for (const FlagInput& f : flags_)
-        f.field->setFlag(in, f.box->isChecked());
+        if (isPresent(*f.field, in))
+            f.field->setFlag(in, f.box->isChecked());
     return in;
 }
 
-void DesignWindow::fillFields(const DesignInput& in)
+void DesignWindow::fillFields(const DesignInput& given)
 {
     loading_ = true;
+    // A part that is not there shows its defaults, greyed, ready to be checked.
+    DesignInput in = given;
+    for (const GroupInput& g : groups_) {
+        g.box->setChecked(g.field->flag(given));
+        if (!g.field->flag(in))
+            g.field->setFlag(in, true);
+    }
     for (const NumberInput& n : numbers_)
         n.edit->setText(numberText(n.field->number(in)));
     for (const ListInput& l : lists_)
@@ -565,6 +584,7 @@ void DesignWindow::modelChanged(bool inputReplaced)
 void DesignWindow::showOutcome()
 {
     showMethod();
+    showGroups();
     markFields(model_.outcome().errors);
     showResult();
     emit designChanged();
@@ -592,6 +612,26 @@ void DesignWindow::recompute()
     std::vector<FieldError> errors;
     const DesignInput in = readFields(errors);
     model_.setDesignFields(in, std::move(errors));
+}
+
+void DesignWindow::showGroups()
+{
+    for (const GroupInput& g : groups_) {
+        const bool on = g.box->isChecked();
+        for (const NumberInput& n : numbers_)
+            if (n.field->enclosing == g.field) {
+                n.edit->setEnabled(on);
+                n.label->setEnabled(on);
+            }
+        for (const ListInput& l : lists_)
+            if (l.field->enclosing == g.field) {
+                l.list->setEnabled(on);
+                l.caption->setEnabled(on);
+            }
+        for (const FlagInput& f : flags_)
+            if (f.field->enclosing == g.field)
+                f.box->setEnabled(on);
+    }
 }
 
 void DesignWindow::showMethod()

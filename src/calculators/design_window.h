@@ -118,8 +118,14 @@ private:
     struct ListInput {
         const design::DesignField* field;
         QComboBox* list;
+        QLabel* caption;
     };
     struct FlagInput {
+        const design::DesignField* field;
+        QCheckBox* box;
+    };
+    // An optional part of the design (抗冻, 泵送, 大体积): its box adds or drops it.
+    struct GroupInput {
         const design::DesignField* field;
         QCheckBox* box;
     };
@@ -140,6 +146,8 @@ private:
     void markFields(const std::vector<design::FieldError>& errors);
     void showResult();
     void showMethod();
+    // The fields of an optional part are enabled while its box is checked.
+    void showGroups();
     void remember() const;
 
     Dialogs& dialogs_;
@@ -151,6 +159,7 @@ private:
     std::vector<NumberInput> numbers_;
     std::vector<ListInput> lists_;
     std::vector<FlagInput> flags_;
+    std::vector<GroupInput> groups_;
     QHash<QString, QWidget*> inputs_;   // every input by its field id
 
     QLabel* errors_ = nullptr;
