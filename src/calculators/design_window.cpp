@@ -681,6 +681,7 @@ void DesignWindow::showResult()
         {"overrides.wb", r ? numtext::twoDecimals(r->wbCalculated) : std::string()},
         {"overrides.water", r ? numtext::general(r->masses.water) : std::string()},
         {"overrides.sand_ratio", r ? numtext::general(r->sandRatio) : std::string()},
+        {"overrides.binder", r && r->input.grade >= 60 ? numtext::general(r->binder) : std::string()},
         {"overrides.gamma_f", r ? numtext::twoDecimals(r->gammaF) : std::string()},
         {"overrides.gamma_s", r ? numtext::twoDecimals(r->gammaS) : std::string()},
     };
@@ -725,7 +726,8 @@ void DesignWindow::showResult()
     setCell(masses_, 0, 6, QString::fromStdString(numtext::twoDecimals(m.admixture)));
 
     const Step* ratio = r->step("ratio");
-    ratio_->setText(QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
+    ratio_->setText((m.silicaFume > 0 ? QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = ")
+                                      : QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = "))
                     + (ratio ? QString::fromStdString(ratio->valueText) : QString()));
     density_->setText(QStringLiteral("计算表观密度 ρc,c = ") + QString::fromStdString(numtext::general(r->density))
                       + QStringLiteral(" kg/m³"));

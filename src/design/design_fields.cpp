@@ -419,7 +419,6 @@ std::vector<DesignField> makeFields()
     add(optionalNumber("overrides.binder", "胶凝材料用量 mb0", "kg/m³", 200, 800,
                        [](auto& in) -> auto& { return in.overrides.binder; })
             .section(S::Overrides)
-            .hint("C60 及以上：表 7.3.2")
             .also([](const DesignInput& in, bool ownPassed, std::vector<FieldError>& errors) {
                 if (ownPassed && in.overrides.binder && in.grade < classic::kHighStrengthFrom)
                     errors.push_back({"overrides.binder", "胶凝材料用量 mb0 只在 C60 及以上（表 7.3.2）输入；C60 以下由用水量和水胶比算出，请留空。"});
