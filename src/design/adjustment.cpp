@@ -314,6 +314,16 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
             adj.notes.push_back("按试配结果的水胶比 " + num(adj.wbLine, 2) + " 大于" + std::string(displayName(in.exposure))
                                 + "类环境最大水胶比 " + num(*adj.classMaximum, 2) + "，取最大水胶比。");
     }
+    // The special concretes' maximums (Tables 7.1.2, 7.2.2-1, 7.5.3) hold for the adjusted mix too.
+    const std::vector<Limit> caps = specialMaxWb(in.special, in.grade);
+    if (const Limit* cap = strictestMax(caps); cap && adj.wb > cap->value) {
+        adj.steps.push_back({"wb_special", "控制水胶比（" + cap->reason + "的最大水胶比控制）", "W/B*",
+                             "W/B* = min(" + num(adj.wb, 2) + ", " + num(cap->value, 2) + ")", cap->value,
+                             num(cap->value, 2), cap->clause});
+        adj.notes.push_back("按试配结果的水胶比 " + num(adj.wb, 2) + " 大于" + cap->reason + "的最大水胶比 "
+                            + num(cap->value, 2) + "，取最大水胶比。");
+        adj.wb = cap->value;
+    }
     adj.extrapolated = adj.wb < adj.points.front().wb || adj.wb > adj.points.back().wb;
     if (adj.extrapolated)
         adj.notes.push_back("W/B* = " + num(adj.wb, 2) + " 在三个试配水胶比 " + num(adj.points.front().wb, 2) + "～"
@@ -339,6 +349,17 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
                                  adj.binder, num(adj.binder) + " kg", clause("第 3.0.4 条")});
         }
     }
+    const std::vector<Limit> minimums = specialMinBinder(in.special);
+    if (const Limit* least = strictestMin(minimums); least && adj.binder < least->value) {
+        adj.binderRaised = true;
+        adj.binder = least->value;
+        adj.wbEffective = round(water / adj.binder, 2);
+        adj.steps.push_back({"binder", "胶凝材料用量（取最小用量）", "mb",
+                             "小于" + least->reason + "的最小胶凝材料用量 " + num(least->value) + " kg，取 "
+                                 + num(least->value) + " kg，实际水胶比 " + num(water) + " / " + num(adj.binder) + " = "
+                                 + num(adj.wbEffective, 2),
+                             adj.binder, num(adj.binder) + " kg", least->clause});
+    }
     BinderParts parts = splitBinder(in, adj.binder, water);
     if (parts.error) {
         out.errors.push_back(*parts.error);
@@ -357,6 +378,22 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
                              + "）在 W/B* = " + num(adj.wb, 2)
                              + (adj.extrapolated ? " 处取相近一端" : " 处内插"),
                          adj.sandRatio, num(adj.sandRatio) + " %", clause("第 6.2.1 条")});
+    // Within the special concretes' sand-ratio ranges (a typed sand ratio of the design stays as typed).
+    const std::vector<SandRatioRange> ranges = sandRatioRanges(in.special, in.grade);
+    const SandRatioBounds bounds = sandRatioBounds(ranges);
+    if (in.special.any() && !in.overrides.sandRatio && bounds.any && !bounds.empty) {
+        const double moved = moveIntoBounds(adj.sandRatio, bounds);
+        if (moved != adj.sandRatio) {
+            std::string clauses;
+            for (const SandRatioRange& range : ranges)
+                clauses += (clauses.empty() ? "" : "；") + range.clause;
+            adj.steps.push_back({"sand_ratio_special", "砂率（按特殊要求调整）", "βs",
+                                 num(adj.sandRatio) + " % 不在 " + num(bounds.min) + " %～" + num(bounds.max) + " % 内，取 "
+                                     + num(moved) + " %",
+                                 moved, num(moved) + " %", clauses});
+            adj.sandRatio = moved;
+        }
+    }
     AggregateParts aggregates = proportionAggregates(in, parts.masses, adj.sandRatio);
     if (aggregates.error) {
         out.errors.push_back(*aggregates.error);

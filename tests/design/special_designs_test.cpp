@@ -461,6 +461,38 @@ TEST(SpecialTrials, HighStrengthConfirmationAndSilicaFume)
     EXPECT_GT(a.adjustment->adjusted.silicaFume, 0);
 }
 
+// The adjusted mix keeps the special maximum: mass concrete C30 at slump 100
+// (W/B 0.55 by 7.5.3, binder raised to 300, W/B 0.52); trials at 0.47, 0.52,
+// 0.57 with 50.0, 46.0, 42.0 MPa: the line gives W/B* above 0.60 for
+// fcu,0 = 38.2, held at 0.55 (7.5.3); mb = 156 / 0.55 = 283.6 → 284, raised
+// to 300 (Table 3.0.4).
+TEST(SpecialTrials, AdjustedMixKeepsTheSpecialMaximum)
+{
+    DesignInput in;
+    in.slump = 100;
+    in.stone.maxSize = 31.5;
+    in.admixture.waterReduction = 25;
+    in.special.mass = MassInput{90, std::nullopt};
+    in.trial = TrialInput{};
+    in.trial->results[0].strength = 50.0;
+    in.trial->results[1].strength = 46.0;
+    in.trial->results[2].strength = 42.0;
+    const DesignResult r = designed(in);
+    const TrialOutcome t = trialMixes(r);
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t.sheet->mixes[0].wb, 0.47);
+    const AdjustmentOutcome a = adjustMix(r, *t.sheet);
+    ASSERT_TRUE(a.ok()) << a.errors.front().message;
+    EXPECT_GT(a.adjustment->wbLine, 0.55);
+    EXPECT_EQ(a.adjustment->wb, 0.55);
+    const auto step = std::find_if(a.adjustment->steps.begin(), a.adjustment->steps.end(),
+                                   [](const Step& s) { return s.id == "wb_special"; });
+    ASSERT_NE(step, a.adjustment->steps.end());
+    EXPECT_EQ(step->clause, "JGJ 55-2011 第 7.5.3 条");
+    EXPECT_EQ(a.adjustment->binder, 300);
+    EXPECT_GE(a.adjustment->sandRatio, 38);
+}
+
 // Without special requirements and below C60 nothing new enters the steps or checks.
 TEST(SpecialDesigns, OrdinaryDesignsGainNothing)
 {
