@@ -1,5 +1,7 @@
 #include "design_window.h"
 
+#include "special_concrete.h"
+
 #include "later_pages.h"
 
 #include "design_file.h"
@@ -406,6 +408,13 @@ QWidget* DesignWindow::makeDesignPage()
                 QCheckBox* box = addFlag(grid, row, f, letter);
                 flags_.pop_back();   // a part, not a flag of the input
                 groups_.push_back({&f, box});
+                // Frost-resistant concrete asks for air (Table 3.0.7): checking its
+                // box raises the air content to the least the table gives.
+                if (f.key == "special.frost")
+                    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+                        if (on && !loading_)
+                            raiseAirToTheMinimum();
+                    });
             } else if (f.kind == FieldKind::Flag)
                 addFlag(grid, row, f, letter);
             else if (f.kind == FieldKind::Choice || f.kind == FieldKind::Listed)
@@ -614,6 +623,18 @@ void DesignWindow::recompute()
     model_.setDesignFields(in, std::move(errors));
 }
 
+void DesignWindow::raiseAirToTheMinimum()
+{
+    const DesignInput& in = model_.input();
+    if (!in.special.frost || !in.special.frost->airEntrained)
+        return;
+    const double least = minimumAir(in.stone.maxSize, in.special.frost->environment);
+    if (in.air >= least)
+        return;
+    if (auto* air = qobject_cast<QLineEdit*>(inputs_.value(QStringLiteral("air"))))
+        air->setText(QString::fromStdString(numtext::general(least)));
+}
+
 void DesignWindow::showGroups()
 {
     for (const GroupInput& g : groups_) {
@@ -639,7 +660,8 @@ void DesignWindow::showMethod()
     const Method method = model_.input().method;
     for (const NumberInput& n : numbers_) {
         if (const std::optional<Method> only = n.field->onlyFor) {
-            const bool on = *only == method;
+            // The air content is the volume method's α, and checked for frost-resistant concrete in either method.
+            const bool on = *only == method || (n.field->key == "air" && model_.input().special.frost);
             n.edit->setEnabled(on);
             n.label->setEnabled(on);
         }

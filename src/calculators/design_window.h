@@ -148,6 +148,9 @@ private:
     void showMethod();
     // The fields of an optional part are enabled while its box is checked.
     void showGroups();
+    // Frost-resistant concrete with air entrainment: an air content below the
+    // least of Table 3.0.7 is raised to it.
+    void raiseAirToTheMinimum();
     void remember() const;
 
     Dialogs& dialogs_;

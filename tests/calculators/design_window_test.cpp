@@ -685,6 +685,17 @@ void DesignWindowTest::specialRequirementsUpdateTheDesignLive()
     typeInto(silica, QStringLiteral("5"));
     QCOMPARE(checkRow(w, "silica_fume_fb").value(0), QStringLiteral("✗ 不满足"));
     QVERIFY2(text(w, "ratio").contains(QStringLiteral("硅灰")), qPrintable(text(w, "ratio")));
+
+    // 抗冻 with air entrainment: the air content (on in the mass method too)
+    // rises to Table 3.0.7's least, 25 mm, cold: 5.0 %.
+    QLineEdit* air = field(w, "air");
+    QVERIFY(!air->isEnabled());
+    control<QCheckBox>(w, "special.frost")->setChecked(true);
+    QVERIFY(air->isEnabled());
+    QCOMPARE(air->text(), QStringLiteral("5"));
+    QCOMPARE(checkRow(w, "frost_air").value(0), QStringLiteral("✓ 满足"));
+    typeInto(air, QStringLiteral("4.5"));
+    QCOMPARE(checkRow(w, "frost_air").value(0), QStringLiteral("✗ 不满足"));
 }
 
 
