@@ -742,10 +742,24 @@ void DesignWindow::showResult()
     stepsFit_.fit(steps_, changed);
 
     const Masses& m = r->masses;
-    const double masses[] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
-    for (int c = 0; c < 6; ++c)
-        setCell(masses_, 0, c, QString::fromStdString(numtext::general(masses[c])));
-    setCell(masses_, 0, 6, QString::fromStdString(numtext::twoDecimals(m.admixture)));
+    // With silica fume the table gains its column after slag; without it the table is as it always was.
+    const bool silicaFume = m.silicaFume > 0;
+    const int columns = silicaFume ? 8 : 7;
+    if (masses_->columnCount() != columns) {
+        QStringList heads = {QStringLiteral("水泥 mc0"), QStringLiteral("粉煤灰 mf0"), QStringLiteral("矿渣粉 mk0"),
+                             QStringLiteral("砂 ms0"),   QStringLiteral("石 mg0"),     QStringLiteral("水 mw0"),
+                             QStringLiteral("外加剂 ma0")};
+        if (silicaFume)
+            heads.insert(3, QStringLiteral("硅灰 msf0"));
+        masses_->setColumnCount(columns);
+        masses_->setHorizontalHeaderLabels(heads);
+    }
+    std::vector<double> masses = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
+    if (silicaFume)
+        masses.insert(masses.begin() + 3, m.silicaFume);
+    for (int c = 0; c < columns - 1; ++c)
+        setCell(masses_, 0, c, QString::fromStdString(numtext::general(masses[static_cast<std::size_t>(c)])));
+    setCell(masses_, 0, columns - 1, QString::fromStdString(numtext::twoDecimals(m.admixture)));
 
     const Step* ratio = r->step("ratio");
     ratio_->setText((m.silicaFume > 0 ? QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = ")

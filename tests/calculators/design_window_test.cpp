@@ -685,6 +685,14 @@ void DesignWindowTest::specialRequirementsUpdateTheDesignLive()
     typeInto(silica, QStringLiteral("5"));
     QCOMPARE(checkRow(w, "silica_fume_fb").value(0), QStringLiteral("✗ 不满足"));
     QVERIFY2(text(w, "ratio").contains(QStringLiteral("硅灰")), qPrintable(text(w, "ratio")));
+    // The masses gain silica fume's column after slag (5 % of the binder), and lose it again at 0.
+    QCOMPARE(table(w, "masses")->horizontalHeaderItem(3)->text(), QStringLiteral("硅灰 msf0"));
+    QCOMPARE(masses(w).size(), 8);
+    QCOMPARE(masses(w).value(3).toDouble(), w.model().outcome().result->masses.silicaFume);
+    typeInto(silica, QStringLiteral("0"));
+    QCOMPARE(masses(w).size(), 7);
+    QCOMPARE(table(w, "masses")->horizontalHeaderItem(3)->text(), QStringLiteral("砂 ms0"));
+    typeInto(silica, QStringLiteral("5"));
 
     // 抗冻 with air entrainment: the air content (on in the mass method too)
     // rises to Table 3.0.7's least, 25 mm, cold: 5.0 %.
