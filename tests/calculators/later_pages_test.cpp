@@ -458,6 +458,7 @@ void LaterPagesTest::seepageAndConfirmationOnTheAdjustmentPage()
     QCOMPARE(accessibleName(field(w, "result1.pt")), QStringLiteral("试配 2 抗渗试验水压 Pt"));
     typeInto(w, "result1.pt", QStringLiteral("1.1"));
     QCOMPARE(w.model().input().trial->results[1].pt, std::optional<double>(1.1));
+    QVERIFY2(text(w, "trialNotes").contains(QStringLiteral("【满足】试配 2（W/B 0.51）抗渗试验")), qPrintable(text(w, "trialNotes")));
     QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【提示】调整后配合比抗渗试验")), qPrintable(text(w, "adjustmentNotes")));
     typeInto(w, "trial.adjusted_pt", QStringLiteral("0.9"));
     QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【不满足】调整后配合比")), qPrintable(text(w, "adjustmentNotes")));
