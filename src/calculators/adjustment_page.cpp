@@ -19,6 +19,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -59,7 +60,7 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
     auto* grid = new QGridLayout(entry);
     const QStringList heads = {QStringLiteral("坍落度 mm"), QStringLiteral("表观密度 kg/m³"), QStringLiteral("组强度 MPa"),
                                QStringLiteral("试件 1 MPa"), QStringLiteral("试件 2 MPa"), QStringLiteral("试件 3 MPa"),
-                               QStringLiteral("组值（取值规则）")};
+                               QStringLiteral("组值（取值规则）"), QStringLiteral("抗渗 Pt MPa")};
     for (int c = 0; c < heads.size(); ++c)
         grid->addWidget(new QLabel(heads[c], entry), 0, c + 1);
     for (int i = 0; i < 3; ++i) {
@@ -91,6 +92,7 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
         f.group->setAccessibleName(QStringLiteral("试配 %1 组值").arg(i + 1));
         f.group->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         grid->addWidget(f.group, i + 1, 7);
+        f.pt = field(8, QStringLiteral("pt"), QStringLiteral("抗渗试验水压 Pt"));
     }
     adjustedDensity_ = addNumberField(grid, 4, 0, QStringLiteral("调整后实测表观密度 ρc,t（kg/m³）(&D)"),
                                       QStringLiteral("trial.adjusted_density"));
@@ -116,7 +118,17 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
         if (!loading_)
             edited();
     });
-    grid->setColumnStretch(8, 1);
+    // Impermeable concrete: Pt of the adjusted mix (7.1.3); from C60 the
+    // strengths of the repeat batches that confirm the mix (7.3.4).
+    adjustedPt_ = addNumberField(grid, 6, 0, QStringLiteral("调整后抗渗 Pt（MPa）(&E)"), QStringLiteral("trial.adjusted_pt"));
+    adjustedPt_->setPlaceholderText(QStringLiteral("抗渗混凝土填写"));
+    connect(adjustedPt_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
+    confirmation_ = addNumberField(grid, 6, 3, QStringLiteral("确认试配强度（MPa）(&Q)"), QStringLiteral("trial.confirmation"));
+    confirmation_->setMaximumWidth(260);
+    confirmation_->setPlaceholderText(QStringLiteral("C60 及以上：各盘组强度，逗号分隔"));
+    confirmation_->setToolTip(QStringLiteral("高强混凝土按确定的配合比重复试配不少于 3 盘，每盘组强度不低于配制强度（JGJ 55-2011 第 7.3.4 条）"));
+    connect(confirmation_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
+    grid->setColumnStretch(9, 1);
 
     errors_ = new QLabel(this);
     errors_->setObjectName(QStringLiteral("adjustmentErrors"));
@@ -201,8 +213,14 @@ void AdjustmentPage::load()
         showNumber(f.strength, r.strength);
         for (std::size_t k = 0; k < 3; ++k)
             showNumber(f.cubes[k], r.cubes ? std::optional<double>((*r.cubes)[k]) : std::nullopt);
+        showNumber(f.pt, r.pt);
     }
     showNumber(adjustedDensity_, t.adjustedDensity);
+    showNumber(adjustedPt_, t.adjustedPt);
+    QStringList strengths;
+    for (double v : t.confirmation)
+        strengths << qs(numtext::general(v));
+    confirmation_->setText(strengths.join(QStringLiteral(", ")));
     loading_ = true;
     const int index = specimen_->findData(t.specimenMm);
     specimen_->setCurrentIndex(index < 0 ? 0 : index);
@@ -258,6 +276,7 @@ void AdjustmentPage::edited()
         r.slump = readNumberField(f.slump, "trial.results.slump", errors, at + "slump", prefix);
         r.density = readNumberField(f.density, "trial.results.density", errors, at + "density", prefix);
         r.strength = readNumberField(f.strength, "trial.results.strength", errors, at + "strength", prefix);
+        r.pt = readNumberField(f.pt, "trial.results.pt", errors, at + "pt", prefix);
         std::array<std::optional<double>, 3> cubes;
         int typed = 0;
         for (std::size_t k = 0; k < 3; ++k) {
@@ -271,6 +290,25 @@ void AdjustmentPage::edited()
             errors.push_back({at + "cubes", prefix + "三块试件强度应都填写。"});
     }
     t.adjustedDensity = readNumberField(adjustedDensity_, "trial.adjusted_density", errors);
+    t.adjustedPt = readNumberField(adjustedPt_, "trial.adjusted_pt", errors);
+    // The repeat batches: numbers separated by commas or blanks.
+    t.confirmation.clear();
+    bool confirmationRead = true;
+    const QStringList pieces =
+        confirmation_->text().split(QRegularExpression(QStringLiteral("[,，、;；\\s]+")), Qt::SkipEmptyParts);
+    for (const QString& piece : pieces) {
+        const QByteArray text = piece.toUtf8();
+        const design::FieldReading reading =
+            design::readField("trial.confirmation", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        if (reading.error) {
+            errors.push_back({"trial.confirmation", "确认试配强度：" + reading.error->message});
+            confirmationRead = false;
+        } else if (reading.value) {
+            t.confirmation.push_back(*reading.value);
+        }
+    }
+    markField(confirmation_, confirmationRead ? QString() : QStringLiteral("确认试配强度应为 1～200 MPa 的数，以逗号分隔。"),
+              confirmation_->placeholderText());
     t.specimenMm = specimen_->currentData().toInt();
     t.sizeFactor = readNumberField(sizeFactor_, "trial.size_factor", errors);
     window_.setTrialInput(t);
@@ -342,6 +380,8 @@ void AdjustmentPage::refresh()
     QStringList notes;
     for (const std::string& note : a->notes)
         notes << QStringLiteral("注：") + qs(note);
+    for (const design::Check& c : a->checks)   // Pt of the adjusted mix, the confirmation from C60
+        notes.prepend(qs(design::checkLine(c)));
     notes_->setText(notes.join(QLatin1Char('\n')));
     drawAdjustmentChart(*chart_, *a);
     chartView_->setAccessibleDescription(line_->text() + QStringLiteral("；") + wb);

@@ -55,6 +55,7 @@ private:
         QLineEdit* strength = nullptr;
         std::array<QLineEdit*, 3> cubes{};
         QLabel* group = nullptr;   // the group value the three cubes give, and the rule
+        QLineEdit* pt = nullptr;   // seepage pressure of an impermeable mix (7.1.3)
     };
     void showGroups();
     void edited();
@@ -65,6 +66,8 @@ private:
     QLineEdit* adjustedDensity_ = nullptr;
     QComboBox* specimen_ = nullptr;
     QLineEdit* sizeFactor_ = nullptr;
+    QLineEdit* adjustedPt_ = nullptr;      // Pt of the adjusted mix (7.1.3)
+    QLineEdit* confirmation_ = nullptr;    // the repeat batches' strengths from C60 (7.3.4)
     bool loading_ = false;
     QLabel* errors_ = nullptr;
     QLabel* line_ = nullptr;

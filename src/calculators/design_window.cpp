@@ -1,5 +1,7 @@
 #include "design_window.h"
 
+#include "special_concrete.h"
+
 #include "later_pages.h"
 
 #include "design_file.h"
@@ -191,6 +193,7 @@ struct SectionLook {
 };
 constexpr SectionLook kSections[] = {
     {FieldSection::Requirements, "groupRequirements", "设计要求"},
+    {FieldSection::Special, "groupSpecial", "特殊要求"},
     {FieldSection::Materials, "groupMaterials", "原材料"},
     {FieldSection::Admixture, "groupAdmixture", "外加剂"},
     {FieldSection::Method, "groupMethod", "计算方法"},
@@ -354,7 +357,7 @@ QComboBox* DesignWindow::addList(QGridLayout* grid, int row, const DesignField& 
         if (!loading_)
             recompute();
     });
-    lists_.push_back({&f, list});
+    lists_.push_back({&f, list, caption});
     inputs_.insert(qs(f.key), list);
     return list;
 }
@@ -402,7 +405,18 @@ QWidget* DesignWindow::makeDesignPage()
                 continue;
             const char letter = letterOf(f.key);
             QWidget* input = nullptr;
-            if (f.kind == FieldKind::Flag)
+            if (f.kind == FieldKind::Group) {
+                QCheckBox* box = addFlag(grid, row, f, letter);
+                flags_.pop_back();   // a part, not a flag of the input
+                groups_.push_back({&f, box});
+                // Frost-resistant concrete asks for air (Table 3.0.7): checking its
+                // box raises the air content to the least the table gives.
+                if (f.key == "special.frost")
+                    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+                        if (on && !loading_)
+                            raiseAirToTheMinimum();
+                    });
+            } else if (f.kind == FieldKind::Flag)
                 addFlag(grid, row, f, letter);
             else if (f.kind == FieldKind::Choice || f.kind == FieldKind::Listed)
                 input = addList(grid, row, f);
@@ -509,7 +523,12 @@ std::optional<DesignInput> DesignWindow::input() const
 DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
 {
     DesignInput in;
+    // The optional parts first: a field of a part that is not there is not read.
+    for (const GroupInput& g : groups_)
+        g.field->setFlag(in, g.box->isChecked());
     for (const NumberInput& n : numbers_) {
+        if (!isPresent(*n.field, in))
+            continue;
         const QByteArray text = asciiNumberText(n.edit->text()).toUtf8();
         FieldReading reading = readField(n.field->key, std::string_view(text.constData(), text.size()));
         if (reading.error)
@@ -518,15 +537,24 @@ DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
             n.field->setNumber(in, reading.value);
     }
     for (const ListInput& l : lists_)
-        setListValue(*l.field, in, l.list->currentIndex());
+        if (isPresent(*l.field, in))
+            setListValue(*l.field, in, l.list->currentIndex());
     for (const FlagInput& f : flags_)
-        f.field->setFlag(in, f.box->isChecked());
+        if (isPresent(*f.field, in))
+            f.field->setFlag(in, f.box->isChecked());
     return in;
 }
 
-void DesignWindow::fillFields(const DesignInput& in)
+void DesignWindow::fillFields(const DesignInput& given)
 {
     loading_ = true;
+    // A part that is not there shows its defaults, greyed, ready to be checked.
+    DesignInput in = given;
+    for (const GroupInput& g : groups_) {
+        g.box->setChecked(g.field->flag(given));
+        if (!g.field->flag(in))
+            g.field->setFlag(in, true);
+    }
     for (const NumberInput& n : numbers_)
         n.edit->setText(numberText(n.field->number(in)));
     for (const ListInput& l : lists_)
@@ -566,6 +594,7 @@ void DesignWindow::modelChanged(bool inputReplaced)
 void DesignWindow::showOutcome()
 {
     showMethod();
+    showGroups();
     markFields(model_.outcome().errors);
     showResult();
     emit designChanged();
@@ -595,12 +624,45 @@ void DesignWindow::recompute()
     model_.setDesignFields(in, std::move(errors));
 }
 
+void DesignWindow::raiseAirToTheMinimum()
+{
+    const DesignInput& in = model_.input();
+    if (!in.special.frost || !in.special.frost->airEntrained)
+        return;
+    const double least = minimumAir(in.stone.maxSize, in.special.frost->environment);
+    if (in.air >= least)
+        return;
+    if (auto* air = qobject_cast<QLineEdit*>(inputs_.value(QStringLiteral("air"))))
+        air->setText(QString::fromStdString(numtext::general(least)));
+}
+
+void DesignWindow::showGroups()
+{
+    for (const GroupInput& g : groups_) {
+        const bool on = g.box->isChecked();
+        for (const NumberInput& n : numbers_)
+            if (n.field->enclosing == g.field) {
+                n.edit->setEnabled(on);
+                n.label->setEnabled(on);
+            }
+        for (const ListInput& l : lists_)
+            if (l.field->enclosing == g.field) {
+                l.list->setEnabled(on);
+                l.caption->setEnabled(on);
+            }
+        for (const FlagInput& f : flags_)
+            if (f.field->enclosing == g.field)
+                f.box->setEnabled(on);
+    }
+}
+
 void DesignWindow::showMethod()
 {
     const Method method = model_.input().method;
     for (const NumberInput& n : numbers_) {
         if (const std::optional<Method> only = n.field->onlyFor) {
-            const bool on = *only == method;
+            // The air content is the volume method's α, and checked for frost-resistant concrete in either method.
+            const bool on = *only == method || (n.field->key == "air" && model_.input().special.frost);
             n.edit->setEnabled(on);
             n.label->setEnabled(on);
         }
@@ -642,6 +704,7 @@ void DesignWindow::showResult()
         {"overrides.wb", r ? numtext::twoDecimals(r->wbCalculated) : std::string()},
         {"overrides.water", r ? numtext::general(r->masses.water) : std::string()},
         {"overrides.sand_ratio", r ? numtext::general(r->sandRatio) : std::string()},
+        {"overrides.binder", r && r->input.grade >= 60 ? numtext::general(r->binder) : std::string()},
         {"overrides.gamma_f", r ? numtext::twoDecimals(r->gammaF) : std::string()},
         {"overrides.gamma_s", r ? numtext::twoDecimals(r->gammaS) : std::string()},
     };
@@ -680,13 +743,28 @@ void DesignWindow::showResult()
     stepsFit_.fit(steps_, changed);
 
     const Masses& m = r->masses;
-    const double masses[] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
-    for (int c = 0; c < 6; ++c)
-        setCell(masses_, 0, c, QString::fromStdString(numtext::general(masses[c])));
-    setCell(masses_, 0, 6, QString::fromStdString(numtext::twoDecimals(m.admixture)));
+    // With silica fume the table gains its column after slag; without it the table is as it always was.
+    const bool silicaFume = m.silicaFume > 0;
+    const int columns = silicaFume ? 8 : 7;
+    if (masses_->columnCount() != columns) {
+        QStringList heads = {QStringLiteral("水泥 mc0"), QStringLiteral("粉煤灰 mf0"), QStringLiteral("矿渣粉 mk0"),
+                             QStringLiteral("砂 ms0"),   QStringLiteral("石 mg0"),     QStringLiteral("水 mw0"),
+                             QStringLiteral("外加剂 ma0")};
+        if (silicaFume)
+            heads.insert(3, QStringLiteral("硅灰 msf0"));
+        masses_->setColumnCount(columns);
+        masses_->setHorizontalHeaderLabels(heads);
+    }
+    std::vector<double> masses = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water};
+    if (silicaFume)
+        masses.insert(masses.begin() + 3, m.silicaFume);
+    for (int c = 0; c < columns - 1; ++c)
+        setCell(masses_, 0, c, QString::fromStdString(numtext::general(masses[static_cast<std::size_t>(c)])));
+    setCell(masses_, 0, columns - 1, QString::fromStdString(numtext::twoDecimals(m.admixture)));
 
     const Step* ratio = r->step("ratio");
-    ratio_->setText(QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
+    ratio_->setText((m.silicaFume > 0 ? QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = ")
+                                      : QStringLiteral("配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = "))
                     + (ratio ? QString::fromStdString(ratio->valueText) : QString()));
     density_->setText(QStringLiteral("计算表观密度 ρc,c = ") + QString::fromStdString(numtext::general(r->density))
                       + QStringLiteral(" kg/m³"));

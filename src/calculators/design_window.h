@@ -124,8 +124,14 @@ private:
     struct ListInput {
         const design::DesignField* field;
         QComboBox* list;
+        QLabel* caption;
     };
     struct FlagInput {
+        const design::DesignField* field;
+        QCheckBox* box;
+    };
+    // An optional part of the design (抗冻, 泵送, 大体积): its box adds or drops it.
+    struct GroupInput {
         const design::DesignField* field;
         QCheckBox* box;
     };
@@ -146,6 +152,11 @@ private:
     void markFields(const std::vector<design::FieldError>& errors);
     void showResult();
     void showMethod();
+    // The fields of an optional part are enabled while its box is checked.
+    void showGroups();
+    // Frost-resistant concrete with air entrainment: an air content below the
+    // least of Table 3.0.7 is raised to it.
+    void raiseAirToTheMinimum();
     void remember() const;
 
     Dialogs& dialogs_;
@@ -157,6 +168,7 @@ private:
     std::vector<NumberInput> numbers_;
     std::vector<ListInput> lists_;
     std::vector<FlagInput> flags_;
+    std::vector<GroupInput> groups_;
     QHash<QString, QWidget*> inputs_;   // every input by its field id
 
     QLabel* errors_ = nullptr;

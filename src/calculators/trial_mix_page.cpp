@@ -127,6 +127,8 @@ void TrialMixPage::refresh()
     if (auto* title = findChild<QLabel*>(QStringLiteral("perBatchTitle")))
         title->setText(QStringLiteral("每盘 %1 L 用量（kg）：").arg(qs(design::fixedText(sheet.batchLitres))));
     QStringList notes;
+    for (const design::Check& c : sheet.checks)   // Pt of each mix of impermeable concrete (7.1.3)
+        notes << qs(design::checkLine(c));
     for (const std::string& note : sheet.notes)
         notes << QStringLiteral("注：") + qs(note);
     notes_->setText(notes.join(QLatin1Char('\n')));

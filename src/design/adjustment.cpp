@@ -1,5 +1,7 @@
 #include "adjustment.h"
 
+#include "special_concrete.h"
+
 #include "design_parts.h"
 #include "number_text.h"
 #include "specimen_size.h"
@@ -26,12 +28,18 @@ std::string clause(std::string_view text) { return "JGJ 55-2011 " + std::string(
 // The decimal a computed value stands for, so 2413 × 2 % compares equal to 48.26.
 double comparable(double value) { return round(value, 9); }
 
-double density(const Masses& m) { return m.cement + m.flyAsh + m.slag + m.sand + m.stone + m.water; }
+double density(const Masses& m)
+{
+    if (m.silicaFume > 0)
+        return m.cement + m.flyAsh + m.slag + m.silicaFume + m.sand + m.stone + m.water;
+    return m.cement + m.flyAsh + m.slag + m.sand + m.stone + m.water;
+}
 
 std::string massesText(const Masses& m)
 {
-    return num(m.cement) + " + " + num(m.flyAsh) + " + " + num(m.slag) + " + " + num(m.sand) + " + " + num(m.stone)
-           + " + " + num(m.water);
+    return num(m.cement) + " + " + num(m.flyAsh) + " + " + num(m.slag)
+           + (m.silicaFume > 0 ? " + " + num(m.silicaFume) : std::string()) + " + " + num(m.sand) + " + "
+           + num(m.stone) + " + " + num(m.water);
 }
 
 std::string mixLabel(std::size_t i, double wb)
@@ -118,6 +126,7 @@ DensityCorrection correctDensity(const Masses& mix, std::optional<double> measur
             c.lab.cement = round(mix.cement * d, 0);
             c.lab.flyAsh = round(mix.flyAsh * d, 0);
             c.lab.slag = round(mix.slag * d, 0);
+            c.lab.silicaFume = round(mix.silicaFume * d, 0);
             c.lab.sand = round(mix.sand * d, 0);
             c.lab.stone = round(mix.stone * d, 0);
             c.lab.water = round(mix.water * d, 0);
@@ -305,6 +314,16 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
             adj.notes.push_back("按试配结果的水胶比 " + num(adj.wbLine, 2) + " 大于" + std::string(displayName(in.exposure))
                                 + "类环境最大水胶比 " + num(*adj.classMaximum, 2) + "，取最大水胶比。");
     }
+    // The special concretes' maximums (Tables 7.1.2, 7.2.2-1, 7.5.3) hold for the adjusted mix too.
+    const std::vector<Limit> caps = specialMaxWb(in.special, in.grade);
+    if (const Limit* cap = strictestMax(caps); cap && adj.wb > cap->value) {
+        adj.steps.push_back({"wb_special", "控制水胶比（" + cap->reason + "的最大水胶比控制）", "W/B*",
+                             "W/B* = min(" + num(adj.wb, 2) + ", " + num(cap->value, 2) + ")", cap->value,
+                             num(cap->value, 2), cap->clause});
+        adj.notes.push_back("按试配结果的水胶比 " + num(adj.wb, 2) + " 大于" + cap->reason + "的最大水胶比 "
+                            + num(cap->value, 2) + "，取最大水胶比。");
+        adj.wb = cap->value;
+    }
     adj.extrapolated = adj.wb < adj.points.front().wb || adj.wb > adj.points.back().wb;
     if (adj.extrapolated)
         adj.notes.push_back("W/B* = " + num(adj.wb, 2) + " 在三个试配水胶比 " + num(adj.points.front().wb, 2) + "～"
@@ -330,6 +349,17 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
                                  adj.binder, num(adj.binder) + " kg", clause("第 3.0.4 条")});
         }
     }
+    const std::vector<Limit> minimums = specialMinBinder(in.special);
+    if (const Limit* least = strictestMin(minimums); least && adj.binder < least->value) {
+        adj.binderRaised = true;
+        adj.binder = least->value;
+        adj.wbEffective = round(water / adj.binder, 2);
+        adj.steps.push_back({"binder", "胶凝材料用量（取最小用量）", "mb",
+                             "小于" + least->reason + "的最小胶凝材料用量 " + num(least->value) + " kg，取 "
+                                 + num(least->value) + " kg，实际水胶比 " + num(water) + " / " + num(adj.binder) + " = "
+                                 + num(adj.wbEffective, 2),
+                             adj.binder, num(adj.binder) + " kg", least->clause});
+    }
     BinderParts parts = splitBinder(in, adj.binder, water);
     if (parts.error) {
         out.errors.push_back(*parts.error);
@@ -348,6 +378,22 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
                              + "）在 W/B* = " + num(adj.wb, 2)
                              + (adj.extrapolated ? " 处取相近一端" : " 处内插"),
                          adj.sandRatio, num(adj.sandRatio) + " %", clause("第 6.2.1 条")});
+    // Within the special concretes' sand-ratio ranges (a typed sand ratio of the design stays as typed).
+    const std::vector<SandRatioRange> ranges = sandRatioRanges(in.special, in.grade);
+    const SandRatioBounds bounds = sandRatioBounds(ranges);
+    if (in.special.any() && !in.overrides.sandRatio && bounds.any && !bounds.empty) {
+        const double moved = moveIntoBounds(adj.sandRatio, bounds);
+        if (moved != adj.sandRatio) {
+            std::string clauses;
+            for (const SandRatioRange& range : ranges)
+                clauses += (clauses.empty() ? "" : "；") + range.clause;
+            adj.steps.push_back({"sand_ratio_special", "砂率（按特殊要求调整）", "βs",
+                                 num(adj.sandRatio) + " % 不在 " + num(bounds.min) + " %～" + num(bounds.max) + " % 内，取 "
+                                     + num(moved) + " %",
+                                 moved, num(moved) + " %", clauses});
+            adj.sandRatio = moved;
+        }
+    }
     AggregateParts aggregates = proportionAggregates(in, parts.masses, adj.sandRatio);
     if (aggregates.error) {
         out.errors.push_back(*aggregates.error);
@@ -380,6 +426,13 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
         adj.notes.insert(adj.notes.begin(), sizeNote + "。");
     adj.notes.push_back("配合比调整后，应测定拌合物水溶性氯离子含量，并应符合表 3.0.6 的规定（JGJ 55-2011 第 6.2.4 条）。");
     adj.notes.push_back("对耐久性有设计要求的混凝土，应进行相关耐久性试验验证（JGJ 55-2011 第 6.2.5 条）。");
+    if (const auto& p = in.special.impermeability) {
+        Check c = impermeabilityTrialCheck(*p, trial.adjustedPt);
+        c.text = "调整后配合比" + c.text;
+        adj.checks.push_back(std::move(c));
+    }
+    if (isHighStrength(in.grade))
+        adj.checks.push_back(highStrengthConfirmationCheck(trial.confirmation, adj.fcu0));
     out.adjustment = std::move(adj);
     return out;
 }

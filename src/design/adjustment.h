@@ -98,6 +98,8 @@ struct Adjustment {
     DensityCorrection density;
     std::vector<Step> steps;
     std::vector<std::string> notes;    // extrapolation, the 6.2.4-6.2.5 reminders
+    // imperm_pt of the adjusted mix (7.1.3); hs_confirmation from C60 (7.3.4).
+    std::vector<Check> checks;
 };
 
 struct AdjustmentOutcome {

@@ -8,6 +8,7 @@
 #include "design_parts.h"
 
 #include "jgj55_tables.h"
+#include "special_concrete.h"
 #include "number_text.h"
 #include "standard_tables.h"
 
@@ -110,6 +111,7 @@ private:
     double maxWb_ = 0;                      // class maximum; 0 without a class
     const tables::ExposureLimits* exposure_ = nullptr;
     std::string minimumBinderRow_;          // "≤ 0.45", "0.50", ... the row of Table 3.0.4 read
+    double hsBinder_ = 0;                   // from C60: the binder of Table 7.3.2 (or typed); 0 otherwise
 
     int structure() const { return static_cast<int>(in_.structure); }
     int stone() const { return static_cast<int>(in_.stone.type); }
@@ -267,6 +269,10 @@ private:
         const std::string aa = num(alpha.alphaA, 2), ab = num(alpha.alphaB, 2);
         step("alpha", "回归系数", "αa, αb", "表 5.1.2，" + std::string(displayName(in_.stone.type)), alpha.alphaA,
              aa + ", " + ab, clause("第 5.1.2 条"));
+        if (highStrength()) {
+            highStrengthRatio(alpha.alphaA, alpha.alphaB);
+            return;
+        }
         if (in_.overrides.wb) {
             r_.wbCalculated = *in_.overrides.wb;
             step("wb_calculated", "水胶比", "W/B", "用户输入", r_.wbCalculated, num(r_.wbCalculated, 2),
@@ -283,9 +289,53 @@ private:
              r_.wbCalculated, num(r_.wbCalculated, 2), clause("第 5.1.1 条"));
     }
 
-    // ---- The class's maximum W/B: 3.0.3 with GB 50010-2010 Table 3.5.3 ----
+    // From C60 (7.3.2): W/B, binder and sand ratio from Table 7.3.2, the
+    // middle of the grade's range unless typed; formula 5.1.1 holds below C60
+    // only, so its value is shown for reference.
+    void highStrengthRatio(double alphaA, double alphaB)
+    {
+        const tables::HighStrengthRow& row = highStrengthRow(in_.grade);
+        const HighStrengthDefaults middle = highStrengthDefaults(in_.grade);
+        const std::string range = highStrengthRange(row);
+        const double divisor = r_.fcu0 + alphaA * alphaB * r_.fb;
+        if (divisor > 0 && std::isfinite(divisor)) {
+            r_.wbFormula = round(alphaA * r_.fb / divisor, 2);
+            const std::string aa = num(alphaA, 2), ab = num(alphaB, 2), fb = num(r_.fb, 1);
+            step("wb_formula", "水胶比参考值（公式 5.1.1 用于 C60 以下，此值仅供参考）", "W/B",
+                 "W/B = αa·fb / (fcu,0 + αa·αb·fb) = " + aa + " × " + fb + " / (" + num(r_.fcu0, 1) + " + " + aa
+                     + " × " + ab + " × " + fb + ")",
+                 r_.wbFormula, num(r_.wbFormula, 2), clause("第 5.1.1 条"));
+        }
+        if (in_.overrides.wb) {
+            r_.wbCalculated = *in_.overrides.wb;
+            step("wb_calculated", "水胶比（表 7.3.2）", "W/B",
+                 "用户输入（" + range + "：" + num(row.wbMin, 2) + "～" + num(row.wbMax, 2) + "）", r_.wbCalculated,
+                 num(r_.wbCalculated, 2), clause("第 7.3.2 条、表 7.3.2"));
+        } else {
+            r_.wbCalculated = middle.wb;
+            step("wb_calculated", "水胶比（表 7.3.2）", "W/B",
+                 "表 7.3.2，" + range + "：" + num(row.wbMin, 2) + "～" + num(row.wbMax, 2) + "，取中值",
+                 r_.wbCalculated, num(r_.wbCalculated, 2), clause("第 7.3.2 条、表 7.3.2"));
+        }
+    }
+
+    static std::string highStrengthRange(const tables::HighStrengthRow& row)
+    {
+        const std::size_t i = static_cast<std::size_t>(&row - tables::kHighStrength.data());
+        if (i + 1 < tables::kHighStrength.size())
+            return "≥ C" + num(row.gradeFrom) + "、< C" + num(tables::kHighStrength[i + 1].gradeFrom);
+        return "C" + num(row.gradeFrom);
+    }
+
+    // ---- The class's maximum W/B: 3.0.3 with GB 50010-2010 Table 3.5.3;
+    // the special concretes' maximums: Tables 7.1.2, 7.2.2-1 and 7.5.3 ----
     void durability()
     {
+        const std::vector<Limit> caps = specialMaxWb(in_.special, in_.grade);
+        if (!caps.empty()) {
+            specialDurability(caps);
+            return;
+        }
         const std::string clauseText = clause("第 3.0.3 条；GB 50010-2010 表 3.5.3");
         if (in_.exposure == Exposure::None) {
             r_.wb = r_.wbCalculated;
@@ -307,9 +357,53 @@ private:
         step("wb", name, "W/B", formula, r_.wb, num(r_.wb, 2), clauseText);
     }
 
+    // W/B with special maximums: the smallest of the computed W/B, the
+    // class's maximum and each special concrete's; the step names the one
+    // that governs.
+    void specialDurability(const std::vector<Limit>& caps)
+    {
+        std::string formula = "W/B = min(" + num(r_.wbCalculated, 2);
+        double wb = r_.wbCalculated;
+        std::string governing = "计算水胶比控制";
+        std::string clauseText = clause(highStrength() ? "第 7.3.2 条" : "第 5.1.1 条");
+        if (in_.exposure != Exposure::None) {
+            exposure_ = &tables::kExposureLimits[static_cast<std::size_t>(in_.exposure) - 1];
+            maxWb_ = classMaximumWb(in_).value_or(exposure_->maxWb);
+            formula += ", " + num(maxWb_, 2);
+            if (maxWb_ < wb) {
+                wb = maxWb_;
+                governing = std::string(exposure_->name) + "类环境最大水胶比控制";
+                clauseText = clause("第 3.0.3 条；GB 50010-2010 表 3.5.3");
+            }
+        }
+        for (const Limit& cap : caps) {
+            formula += ", " + num(cap.value, 2);
+            if (cap.value < wb) {
+                wb = cap.value;
+                governing = cap.reason + "的最大水胶比控制";
+                clauseText = cap.clause;
+            }
+        }
+        r_.wb = wb;
+        step("wb", "控制水胶比（" + governing + "）", "W/B", formula + ")", r_.wb, num(r_.wb, 2), clauseText);
+    }
+
     // ---- Water, with the water reducer: 5.2.1 and 5.2.2 ----
     void water()
     {
+        if (highStrength() && !in_.overrides.water) {
+            // From C60 the binder comes from Table 7.3.2 and the water from it: mw0 = mb0·W/B.
+            const tables::HighStrengthRow& row = highStrengthRow(in_.grade);
+            const std::string range = highStrengthRange(row) + "：" + num(row.binderMin) + "～" + num(row.binderMax) + " kg";
+            hsBinder_ = in_.overrides.binder.value_or(highStrengthDefaults(in_.grade).binder);
+            step("binder_table", "胶凝材料用量（表 7.3.2）", "mb0",
+                 std::string(in_.overrides.binder ? "用户输入（" + range + "）" : "表 7.3.2，" + range + "，取中值"),
+                 hsBinder_, num(hsBinder_) + " kg", clause("第 7.3.2 条、表 7.3.2"));
+            r_.masses.water = round(hsBinder_ * r_.wb, 0);
+            step("water", "用水量", "mw0", "mw0 = mb0·W/B = " + num(hsBinder_) + " × " + num(r_.wb, 2),
+                 r_.masses.water, num(r_.masses.water) + " kg", clause("第 7.3.2 条"));
+            return;
+        }
         if (in_.overrides.water) {
             r_.masses.water = *in_.overrides.water;
             step("water", "用水量", "mw0", "用户输入", r_.masses.water, num(r_.masses.water) + " kg",
@@ -355,17 +449,34 @@ private:
     void binder()
     {
         const double mw = r_.masses.water;
-        r_.binderCalculated = round(divide(mw, r_.wb, "overrides.wb", "水胶比不能为零。"), 0);
-        step("binder_calculated", "胶凝材料用量", "mb0",
-             "mb0 = mw0 / (W/B) = " + num(mw) + " / " + num(r_.wb, 2), r_.binderCalculated,
-             num(r_.binderCalculated) + " kg", clause("第 5.3.1 条"));
+        if (hsBinder_ > 0) {
+            r_.binderCalculated = hsBinder_;
+        } else {
+            r_.binderCalculated = round(divide(mw, r_.wb, "overrides.wb", "水胶比不能为零。"), 0);
+            step("binder_calculated", "胶凝材料用量", "mb0",
+                 "mb0 = mw0 / (W/B) = " + num(mw) + " / " + num(r_.wb, 2), r_.binderCalculated,
+                 num(r_.binderCalculated) + " kg", clause("第 5.3.1 条"));
+        }
         r_.binder = r_.binderCalculated;
         r_.wbEffective = r_.wb;
         const std::optional<MinimumBinder> minimum = minimumBinderFor(in_, r_.wb);
+        const std::vector<Limit> specialMinimums = specialMinBinder(in_.special);
+        const Limit* special = strictestMin(specialMinimums);
+        if (special)
+            r_.specialMinimumBinder = special->value;
+        if (minimum) {
+            minimumBinderRow_ = minimum->row;
+            r_.minimumBinder = minimum->binder;
+        }
+        if (special && special->value > r_.minimumBinder && r_.binderCalculated < special->value) {
+            raiseBinder(special->value, "计算值 " + num(r_.binderCalculated) + " kg 小于" + special->reason
+                                            + "的最小胶凝材料用量 " + num(special->value) + " kg，取 "
+                                            + num(special->value) + " kg",
+                        special->clause);
+            return;
+        }
         if (!minimum)
             return;
-        minimumBinderRow_ = minimum->row;
-        r_.minimumBinder = minimum->binder;
         if (r_.binderCalculated >= r_.minimumBinder)
             return;
         r_.binderRaised = true;
@@ -378,6 +489,18 @@ private:
         r_.wbEffective = round(divide(mw, r_.binder, "grade", "胶凝材料用量不能为零。"), 2);
         step("wb_effective", "实际水胶比", "W/B", "W/B = mw0 / mb0 = " + num(mw) + " / " + num(r_.binder),
              r_.wbEffective, num(r_.wbEffective, 2), clause("第 3.0.4 条"));
+    }
+
+    // The binder raised to a special concrete's minimum, the effective W/B after it.
+    void raiseBinder(double binder, const std::string& formula, const std::string& clauseText)
+    {
+        const double mw = r_.masses.water;
+        r_.binderRaised = true;
+        r_.binder = binder;
+        step("binder", "胶凝材料用量（取最小用量）", "mb0", formula, r_.binder, num(r_.binder) + " kg", clauseText);
+        r_.wbEffective = round(divide(mw, r_.binder, "grade", "胶凝材料用量不能为零。"), 2);
+        step("wb_effective", "实际水胶比", "W/B", "W/B = mw0 / mb0 = " + num(mw) + " / " + num(r_.binder),
+             r_.wbEffective, num(r_.wbEffective, 2), clauseText);
     }
 
     // ---- Mineral admixtures, cement and admixture: 5.3.2, 5.3.3 and 5.2.3 ----
@@ -394,6 +517,51 @@ private:
     // ---- Sand ratio: 5.4.2 ----
     void sandRatio()
     {
+        baseSandRatio();
+        specialSandRatio();
+    }
+
+    // The sand ratio brought into the ranges of the special concretes
+    // (7.1.2, 7.4.2, 7.5.3, Table 7.3.2); a typed one is kept, and checked.
+    void specialSandRatio()
+    {
+        const std::vector<SandRatioRange> ranges = sandRatioRanges(in_.special, in_.grade);
+        const SandRatioBounds bounds = sandRatioBounds(ranges);
+        if (!bounds.any || in_.overrides.sandRatio)
+            return;
+        if (bounds.empty)
+            throw Refusal{{"overrides.sand_ratio", "各特殊要求的砂率范围没有交集，无法确定砂率。"}};
+        const double moved = moveIntoBounds(r_.sandRatio, bounds);
+        if (moved == r_.sandRatio)
+            return;
+        std::string which, clauses;
+        for (const SandRatioRange& r : ranges) {
+            which += (which.empty() ? "" : "，") + r.reason + " " + num(r.min) + "～" + num(r.max) + " %";
+            clauses += (clauses.empty() ? "" : "；") + r.clause;
+        }
+        step("sand_ratio_special", "砂率（按特殊要求调整）", "βs",
+             num(r_.sandRatio) + " % 不在 " + num(bounds.min) + " %～" + num(bounds.max) + " %（" + which + "）内，取 "
+                 + num(moved) + " %",
+             moved, num(moved) + " %", clauses);
+        r_.sandRatio = moved;
+    }
+
+    void baseSandRatio()
+    {
+        if (highStrength()) {
+            if (in_.overrides.sandRatio) {
+                r_.sandRatio = *in_.overrides.sandRatio;
+                step("sand_ratio", "砂率（表 7.3.2）", "βs", "用户输入", r_.sandRatio, num(r_.sandRatio) + " %",
+                     clause("第 7.3.2 条、表 7.3.2"));
+                return;
+            }
+            r_.sandRatio = highStrengthDefaults(in_.grade).sandRatio;
+            step("sand_ratio", "砂率（表 7.3.2）", "βs",
+                 "表 7.3.2：" + num(tables::kHighStrengthSandRatioMin) + " %～" + num(tables::kHighStrengthSandRatioMax)
+                     + " %，取中值",
+                 r_.sandRatio, num(r_.sandRatio) + " %", clause("第 7.3.2 条、表 7.3.2"));
+            return;
+        }
         if (in_.overrides.sandRatio) {
             r_.sandRatio = *in_.overrides.sandRatio;
             step("sand_ratio", "砂率", "βs", "用户输入", r_.sandRatio, num(r_.sandRatio) + " %", clause("第 5.4.2 条"));
@@ -454,6 +622,10 @@ private:
     void totals()
     {
         const Masses& m = r_.masses;
+        if (m.silicaFume > 0) {
+            silicaFumeTotals();
+            return;
+        }
         r_.density = m.cement + m.flyAsh + m.slag + m.sand + m.stone + m.water;
         step("density", "计算表观密度", "ρc,c",
              "ρc,c = mc0 + mf0 + mk0 + ms0 + mg0 + mw0 = " + num(m.cement) + " + " + num(m.flyAsh) + " + " + num(m.slag)
@@ -468,6 +640,28 @@ private:
         const std::string symbol = "mc0 : mf0 : mk0 : ms0 : mg0 : mw0";
         step("ratio", "配合比（水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水）", symbol, symbol + " = " + masses, 1, ratio,
              clause("第 5 章"));
+    }
+
+    // With silica fume: its mass in the density, and its place in the ratio
+    // after slag (the six places of `ratio` stay as they are).
+    void silicaFumeTotals()
+    {
+        const Masses& m = r_.masses;
+        r_.density = m.cement + m.flyAsh + m.slag + m.silicaFume + m.sand + m.stone + m.water;
+        step("density", "计算表观密度", "ρc,c",
+             "ρc,c = mc0 + mf0 + mk0 + msf0 + ms0 + mg0 + mw0 = " + num(m.cement) + " + " + num(m.flyAsh) + " + "
+                 + num(m.slag) + " + " + num(m.silicaFume) + " + " + num(m.sand) + " + " + num(m.stone) + " + "
+                 + num(m.water),
+             r_.density, num(r_.density) + " kg/m³", clause("第 6.2.2 条"));
+        r_.ratio = mixRatio(m);
+        r_.ratioSilicaFume = silicaFumeRatio(m);
+        const double parts[7] = {m.cement, m.flyAsh, m.slag, m.silicaFume, m.sand, m.stone, m.water};
+        std::string masses;
+        for (std::size_t i = 0; i < 7; ++i)
+            masses += (i ? " : " : "") + num(parts[i]);
+        const std::string symbol = "mc0 : mf0 : mk0 : msf0 : ms0 : mg0 : mw0";
+        step("ratio", "配合比（水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水）", symbol, symbol + " = " + masses, 1,
+             mixRatioText(r_.ratio, r_.ratioSilicaFume), clause("第 5 章"));
     }
 };
 

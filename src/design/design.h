@@ -47,6 +47,7 @@ struct Check {
 struct Masses {
     double cement = 0, flyAsh = 0, slag = 0, sand = 0, stone = 0, water = 0;
     double admixture = 0;    // to 0.01 kg; not part of the density
+    double silicaFume = 0;   // a binder component beside fly ash and slag
 
     // Every mass alike to the last bit (each is rounded on its decimal form).
     bool operator==(const Masses&) const = default;
@@ -62,11 +63,13 @@ struct DesignResult {
     double gammaF = 1, gammaS = 1;
     double fb = 0;
     double wbCalculated = 0;     // rule 4 (or the typed W/B)
-    double wb = 0;               // governing: with the class's maximum
+    double wb = 0;               // governing: with the class's and the special concretes' maximums
+    double wbFormula = 0;        // from C60: formula 5.1.1's value, a reference only (0 below C60)
     double waterTable = 0;       // mw0′ before the water reducer (0 when typed)
     double binder = 0;           // mb0, after a raise to the minimum
     double binderCalculated = 0; // mw0 / W/B before the raise
-    double minimumBinder = 0;    // 0: none
+    double minimumBinder = 0;    // Table 3.0.4; 0: none
+    double specialMinimumBinder = 0;   // the largest of the special concretes' minimums; 0: none
     bool binderRaised = false;
     double wbEffective = 0;
     double sandRatio = 0;        // %
@@ -74,6 +77,7 @@ struct DesignResult {
     double aggregateMass = 0;    // kg, ms0 + mg0
     Masses masses;
     std::array<double, 6> ratio{};   // cement = 1, fly ash, slag, sand, stone, water
+    double ratioSilicaFume = 0;      // silica fume to cement, beside the six places; 0 without it
     double density = 0;              // ρc,c
     std::vector<Check> checks;
 

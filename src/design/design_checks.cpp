@@ -10,6 +10,7 @@
 #include "design_parts.h"
 
 #include "jgj55_tables.h"
+#include "special_concrete.h"
 #include "number_text.h"
 #include "standard_tables.h"
 
@@ -40,8 +41,7 @@ public:
         admixtureChecks();
         waterTableCheck();
         influenceCheck();
-        if (highStrength())
-            highStrengthChecks();
+        specialConcreteChecks();
         chlorideAndAlkali();
         return std::move(checks_);
     }
@@ -108,14 +108,15 @@ private:
 
     void admixtureChecks()
     {
-        const double fly = in_.flyAsh.percent, slag = in_.slag.percent, total = fly + slag;
+        const double fly = in_.flyAsh.percent, slag = in_.slag.percent, silica = in_.silicaFume.percent;
+        const double total = silica > 0 ? fly + slag + silica : fly + slag;
         const struct {
             const char* id;
             const char* text;
             double value;
         } items[3] = {{"fly_ash_max", "粉煤灰最大掺量", fly},
                       {"slag_max", "粒化高炉矿渣粉最大掺量", slag},
-                      {"composite_max", "复合掺用时矿物掺合料总掺量", total}};
+                      {"composite_max", silica > 0 ? "复合掺用时矿物掺合料总掺量（含硅灰）" : "复合掺用时矿物掺合料总掺量", total}};
         if (in_.structure == Structure::Plain) {
             for (const auto& item : items)
                 check(item.id, clause("第 3.0.5 条"), std::string(item.text) + "：素混凝土不作规定", "—",
@@ -144,6 +145,11 @@ private:
                   CheckState::Note);
             return;
         }
+        if (highStrength()) {
+            check("water_table_range", clause("第 7.3.2 条"), "C60 及以上用水量由表 7.3.2 的胶凝材料用量和水胶比算出，未查用水量表",
+                  range, num(r_.wb, 2), CheckState::Note);
+            return;
+        }
         const bool inside = r_.wb >= tables::kWaterTableWbMin && r_.wb <= tables::kWaterTableWbMax;
         check("water_table_range", clause("第 5.2.1 条"),
               inside ? "用水量表适用的水胶比范围" : "水胶比超出用水量表的范围，用水量应通过试验确定", range,
@@ -159,29 +165,39 @@ private:
               beyond ? "掺量超出表 5.1.3，影响系数应经试验确定" : "粉煤灰、矿渣粉影响系数按表 5.1.3 或输入值",
               "粉煤灰 ≤ " + num(tables::kFlyAshInfluenceMax) + " %，矿渣粉 ≤ " + num(tables::kSlagInfluenceMax) + " %",
               "粉煤灰 " + num(in_.flyAsh.percent) + " %，矿渣粉 " + num(in_.slag.percent) + " %", passIf(!beyond));
+        // Table 5.1.3 has no coefficient for silica fume: below C60 fb must be measured.
+        if (in_.silicaFume.percent > 0 && !highStrength())
+            check("silica_fume_fb", clause("第 5.1.3 条"),
+                  in_.overrides.fb ? "掺硅灰时胶凝材料强度 fb 为实测值"
+                                   : "掺硅灰时表 5.1.3 无影响系数，胶凝材料强度 fb 应实测后输入",
+                  "fb 实测", in_.overrides.fb ? num(*in_.overrides.fb) + " MPa" : "未输入",
+                  passIf(in_.overrides.fb.has_value()));
     }
 
-    void highStrengthChecks()
+    // Impermeable, frost-resistant, high-strength, pumped and mass concrete (chapter 7).
+    void specialConcreteChecks()
     {
-        std::size_t row = 0;
-        while (row + 1 < tables::kHighStrength.size() && in_.grade >= tables::kHighStrength[row + 1].gradeFrom)
-            ++row;
-        const auto& hs = tables::kHighStrength[row];
-        const auto within = [](double v, double lo, double hi) {
-            return v >= lo && v <= hi ? CheckState::Pass : CheckState::Note;
-        };
-        const std::string clauseText = clause("第 7.3.2 条、表 7.3.2");
-        check("hs_wb", clauseText, "高强混凝土水胶比（" + numtext::gradeText(in_.grade) + "），超出时应经试配确定",
-              num(hs.wbMin, 2) + "～" + num(hs.wbMax, 2), num(r_.wbEffective, 2),
-              within(r_.wbEffective, hs.wbMin, hs.wbMax));
-        check("hs_binder", clauseText, "高强混凝土胶凝材料用量", num(hs.binderMin) + "～" + num(hs.binderMax) + " kg/m³",
-              num(r_.binder) + " kg/m³", within(r_.binder, hs.binderMin, hs.binderMax));
-        check("hs_sand_ratio", clauseText, "高强混凝土砂率",
-              num(tables::kHighStrengthSandRatioMin) + "～" + num(tables::kHighStrengthSandRatioMax) + " %",
-              num(r_.sandRatio) + " %",
-              within(r_.sandRatio, tables::kHighStrengthSandRatioMin, tables::kHighStrengthSandRatioMax));
-        check("hs_cement", clauseText, "高强混凝土水泥用量", "≤ " + num(tables::kHighStrengthMaxCement) + " kg/m³",
-              num(r_.masses.cement) + " kg/m³", within(r_.masses.cement, 0, tables::kHighStrengthMaxCement));
+        SpecialMix mix;
+        mix.grade = in_.grade;
+        mix.wb = r_.wb;
+        mix.wbEffective = r_.wbEffective;
+        mix.binder = r_.binder;
+        mix.cement = r_.masses.cement;
+        mix.water = r_.masses.water;
+        mix.sandRatio = r_.sandRatio;
+        mix.air = in_.air;
+        mix.flyAshPercent = in_.flyAsh.percent;
+        mix.slagPercent = in_.slag.percent;
+        mix.silicaFumePercent = in_.silicaFume.percent;
+        mix.maxSize = in_.stone.maxSize;
+        mix.stone = in_.stone.type;
+        mix.sand = in_.sand;
+        mix.cementType = in_.cement.type;
+        mix.waterReduction = in_.admixture.waterReduction;
+        mix.density = r_.density;
+        mix.airEntrained = in_.coldAirEntrained || (in_.special.frost && in_.special.frost->airEntrained);
+        for (Check& c : specialChecks(in_.special, mix))
+            checks_.push_back(std::move(c));
     }
 
     void chlorideAndAlkali()

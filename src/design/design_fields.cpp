@@ -65,6 +65,14 @@ const ChoiceNames& sandTypeNames()
     static const ChoiceNames n{{"细砂", "中砂", "粗砂"}, names(classic::kSandTypes), {0, 1, 2}, "细砂、中砂 或 粗砂"};
     return n;
 }
+const ChoiceNames& frostEnvironmentNames()
+{
+    static const ChoiceNames n{{"cold", "salt"},
+                               {"严寒和寒冷地区潮湿或水位变动", "盐冻环境"},
+                               {0, 1},
+                               "cold 或 salt"};
+    return n;
+}
 const ChoiceNames& methodNames()
 {
     static const ChoiceNames n{{"mass", "volume"}, {"质量法", "体积法"}, {0, 1}, "mass 或 volume"};
@@ -113,6 +121,8 @@ struct Row {
     Row& onlyFor(Method m) { f.onlyFor = m; return *this; }
     Row& fileKey(std::string_view key) { f.fileKey = key; return *this; }
     Row& checkedApart() { f.checkedApart = true; return *this; }
+    Row& prefix(std::string_view letter) { f.prefix = letter; return *this; }
+    Row& nullWhenAbsent() { f.nullWhenAbsent = true; return *this; }
     Row& also(std::function<void(const DesignInput&, bool, std::vector<FieldError>&)> check)
     {
         f.alsoCheck = std::move(check);
@@ -229,8 +239,27 @@ Row mixTriple(std::string_view key, std::string_view label, std::string_view uni
     return r;
 }
 
-// The most binder the two mineral admixtures may take together, %.
+template <typename At>
+Row numberList(std::string_view key, std::string_view label, std::string_view unit, double min, double max, At at)
+{
+    Row r = base(key, FieldKind::NumberList, label, unit);
+    r.f.min = min;
+    r.f.max = max;
+    r.f.numbers = [at](const DesignInput& in) { return at(in); };
+    r.f.setNumbers = [at](DesignInput& in, std::vector<double> v) { at(in) = std::move(v); };
+    return r;
+}
+
+// The most binder the mineral admixtures may take together, %.
 constexpr double kMaxMineralTotal = 90;
+
+// A grade is a whole number: P8, F150.
+void wholeGrade(const DesignField& f, std::optional<double> value, std::vector<FieldError>& errors)
+{
+    if (value && std::isfinite(*value) && *value != std::floor(*value))
+        errors.push_back({std::string(f.key), std::string(f.label) + "应为整数等级（如 " + std::string(f.prefix)
+                                                  + (f.prefix == "P" ? "8" : "150") + "）。"});
+}
 
 std::vector<DesignField> makeFields()
 {
@@ -251,6 +280,56 @@ std::vector<DesignField> makeFields()
     add(optionalNumber("sigma", "标准差 σ", "MPa", 0.1, 10, [](auto& in) -> auto& { return in.sigma; })
             .section(S::Requirements)
             .hint("无统计资料：查表"));
+
+    // Special concretes (JGJ 55-2011 chapter 7); each part absent is not required.
+    add(optionalNumber("special.impermeability", "抗渗等级 P", "", tables::kImpermeableGradeMin, 40,
+                       [](auto& in) -> auto& { return in.special.impermeability; })
+            .prefix("P")
+            .section(S::Special)
+            .hint("不要求：留空")
+            .also([](const DesignInput& in, bool ownPassed, std::vector<FieldError>& errors) {
+                if (ownPassed)
+                    wholeGrade(*designField("special.impermeability"), in.special.impermeability, errors);
+            }));
+    add(group("special.frost", [](auto& in) -> auto& { return in.special.frost; })
+            .nullWhenAbsent()
+            .section(S::Special)
+            .caption("抗冻混凝土"));
+    add(number("special.frost.grade", "抗冻等级 F", "", tables::kFrostGradeMin, 500,
+               [](auto& in) -> auto& { return in.special.frost->grade; })
+            .prefix("F")
+            .section(S::Special)
+            .also([](const DesignInput& in, bool ownPassed, std::vector<FieldError>& errors) {
+                if (ownPassed)
+                    wholeGrade(*designField("special.frost.grade"), in.special.frost->grade, errors);
+            }));
+    add(flag("special.frost.air_entrained", "掺引气剂", [](auto& in) -> auto& { return in.special.frost->airEntrained; })
+            .section(S::Special));
+    add(choice("special.frost.environment", "抗冻环境", frostEnvironmentNames(),
+               [](auto& in) -> auto& { return in.special.frost->environment; })
+            .section(S::Special)
+            .caption("环境"));
+    add(group("special.pumped", [](auto& in) -> auto& { return in.special.pumped; })
+            .nullWhenAbsent()
+            .section(S::Special)
+            .caption("泵送混凝土"));
+    add(number("special.pumped.height_m", "泵送高度", "m", 0, 1000, [](auto& in) -> auto& { return in.special.pumped->heightM; })
+            .section(S::Special));
+    add(number("special.pumped.pipe_mm", "输送管径", "mm", 50, 300, [](auto& in) -> auto& { return in.special.pumped->pipeMm; })
+            .section(S::Special));
+    add(group("special.mass", [](auto& in) -> auto& { return in.special.mass; })
+            .nullWhenAbsent()
+            .section(S::Special)
+            .caption("大体积混凝土"));
+    add(listed("special.mass.design_age_days", "设计龄期", "d",
+               {tables::kMassDesignAges.begin(), tables::kMassDesignAges.end()},
+               [](auto& in) -> auto& { return in.special.mass->designAgeDays; })
+            .section(S::Special));
+    add(optionalNumber("special.mass.heat_of_hydration_kj_kg", "胶凝材料水化热 Q", "kJ/kg", 50, 600,
+                       [](auto& in) -> auto& { return in.special.mass->heatOfHydration; })
+            .section(S::Special)
+            .caption("水化热（kJ/kg）")
+            .hint("不填：不估算温升"));
 
     add(choice("cement.type", "水泥品种", cementTypeNames(), [](auto& in) -> auto& { return in.cement.type; })
             .section(S::Materials));
@@ -273,6 +352,15 @@ std::vector<DesignField> makeFields()
                 if (ownPassed && std::isfinite(in.flyAsh.percent) && in.flyAsh.percent + in.slag.percent > kMaxMineralTotal)
                     errors.push_back({"slag.percent", "粉煤灰与矿渣粉掺量之和不应超过 " + numtext::general(kMaxMineralTotal)
                                                           + " %（还须有水泥）。"});
+            }));
+    add(number("silica_fume.percent", "硅灰掺量 βsf", "%", 0, 30, [](auto& in) -> auto& { return in.silicaFume.percent; })
+            .section(S::Materials)
+            .also([](const DesignInput& in, bool ownPassed, std::vector<FieldError>& errors) {
+                const double total = in.flyAsh.percent + in.slag.percent + in.silicaFume.percent;
+                if (ownPassed && std::isfinite(total) && in.flyAsh.percent + in.slag.percent <= kMaxMineralTotal
+                    && total > kMaxMineralTotal)
+                    errors.push_back({"silica_fume.percent", "粉煤灰、矿渣粉与硅灰掺量之和不应超过 "
+                                                                 + numtext::general(kMaxMineralTotal) + " %（还须有水泥）。"});
             }));
     add(choice("stone.type", "粗骨料品种", stoneTypeNames(), [](auto& in) -> auto& { return in.stone.type; })
             .section(S::Materials));
@@ -302,6 +390,10 @@ std::vector<DesignField> makeFields()
     add(number("densities.slag", "矿渣粉密度 ρk", "kg/m³", 1000, 4000, [](auto& in) -> auto& { return in.densities.slag; })
             .section(S::Method)
             .onlyFor(Method::Volume));
+    add(number("densities.silica_fume", "硅灰密度 ρsf", "kg/m³", 1000, 4000,
+               [](auto& in) -> auto& { return in.densities.silicaFume; })
+            .section(S::Method)
+            .onlyFor(Method::Volume));
     add(number("densities.sand", "砂表观密度 ρs", "kg/m³", 1000, 4000, [](auto& in) -> auto& { return in.densities.sand; })
             .section(S::Method)
             .onlyFor(Method::Volume));
@@ -324,6 +416,15 @@ std::vector<DesignField> makeFields()
     add(optionalNumber("overrides.sand_ratio", "砂率 βs", "%", 10, 60,
                        [](auto& in) -> auto& { return in.overrides.sandRatio; })
             .section(S::Overrides));
+    add(optionalNumber("overrides.binder", "胶凝材料用量 mb0", "kg/m³", 200, 800,
+                       [](auto& in) -> auto& { return in.overrides.binder; })
+            .section(S::Overrides)
+            .also([](const DesignInput& in, bool ownPassed, std::vector<FieldError>& errors) {
+                if (ownPassed && in.overrides.binder && in.grade < classic::kHighStrengthFrom)
+                    errors.push_back({"overrides.binder", "胶凝材料用量 mb0 只在 C60 及以上（表 7.3.2）输入；C60 以下由用水量和水胶比算出，请留空。"});
+                else if (ownPassed && in.overrides.binder && in.overrides.water)
+                    errors.push_back({"overrides.binder", "胶凝材料用量 mb0 与用水量 mw0 只能输入一个：另一个由水胶比算出。"});
+            }));
     add(optionalNumber("overrides.gamma_f", "粉煤灰影响系数 γf", "", 0.1, 1.2,
                        [](auto& in) -> auto& { return in.overrides.gammaF; })
             .section(S::Overrides));
@@ -347,10 +448,14 @@ std::vector<DesignField> makeFields()
                     errors.push_back({"trial.results[" + std::to_string(mix) + "].cubes",
                                       "试配 " + std::to_string(mix + 1) + "：组强度和三块试件强度只能填一种。"});
             }));
+    add(mixNumber("trial.results.pt", "抗渗试验水压 Pt", "MPa", 0.1, 10, [](auto& m) -> auto& { return m.pt; }));
     add(optionalNumber("trial.adjusted_density", "调整后实测表观密度 ρc,t", "kg/m³", 2000, 2800,
                        [](auto& in) -> auto& { return in.trial->adjustedDensity; }));
     add(listed("trial.specimen_mm", "试件尺寸", "mm", {100, 150, 200}, [](auto& in) -> auto& { return in.trial->specimenMm; }));
     add(optionalNumber("trial.size_factor", "尺寸换算系数", "", 0.8, 1.2, [](auto& in) -> auto& { return in.trial->sizeFactor; }));
+    add(optionalNumber("trial.adjusted_pt", "调整后抗渗试验水压 Pt", "MPa", 0.1, 10,
+                       [](auto& in) -> auto& { return in.trial->adjustedPt; }));
+    add(numberList("trial.confirmation", "确认试配强度", "MPa", 1, 200, [](auto& in) -> auto& { return in.trial->confirmation; }));
 
     // The site's corrections and batch (the 施工配合比 page).
     add(group("site", [](auto& in) -> auto& { return in.site; }).checkedApart());
@@ -471,6 +576,7 @@ std::string_view fileName(SlagGrade value) { return fileNameOf(slagGradeNames(),
 std::string_view fileName(StoneType value) { return fileNameOf(stoneTypeNames(), value); }
 std::string_view fileName(SandType value) { return fileNameOf(sandTypeNames(), value); }
 std::string_view fileName(Method value) { return fileNameOf(methodNames(), value); }
+std::string_view fileName(FrostEnvironment value) { return fileNameOf(frostEnvironmentNames(), value); }
 std::string_view fileName(BagRounding value) { return fileNameOf(bagRoundingNames(), value); }
 
 std::string_view displayName(Structure value) { return displayNameOf(structureNames(), value); }
@@ -481,6 +587,7 @@ std::string_view displayName(SlagGrade value) { return displayNameOf(slagGradeNa
 std::string_view displayName(StoneType value) { return displayNameOf(stoneTypeNames(), value); }
 std::string_view displayName(SandType value) { return displayNameOf(sandTypeNames(), value); }
 std::string_view displayName(Method value) { return displayNameOf(methodNames(), value); }
+std::string_view displayName(FrostEnvironment value) { return displayNameOf(frostEnvironmentNames(), value); }
 std::string_view displayName(BagRounding value) { return displayNameOf(bagRoundingNames(), value); }
 
 std::optional<Structure> structureFromFileName(std::string_view name)
@@ -514,6 +621,10 @@ std::optional<SandType> sandTypeFromFileName(std::string_view name)
 std::optional<Method> methodFromFileName(std::string_view name)
 {
     return fromFileNameOf<Method>(methodNames(), name);
+}
+std::optional<FrostEnvironment> frostEnvironmentFromFileName(std::string_view name)
+{
+    return fromFileNameOf<FrostEnvironment>(frostEnvironmentNames(), name);
 }
 std::optional<BagRounding> bagRoundingFromFileName(std::string_view name)
 {

@@ -36,11 +36,12 @@ enum class FieldKind {
     MixRecords,      // one record per trial mix (trial.results); its fields are the Mix* rows after it
     MixNumber,       // an optional number of each trial mix's record
     MixTriple,       // three numbers of each trial mix's record, or none
+    NumberList,      // a list of numbers, each within the range (trial.confirmation)
 };
 
 // Where a field stands on the design window's first page (its framed group);
 // None: on a later page, or not on screen.
-enum class FieldSection { None, Requirements, Materials, Admixture, Method, Overrides };
+enum class FieldSection { None, Requirements, Special, Materials, Admixture, Method, Overrides };
 
 // The names of an enumeration's values, indexed by the value.
 struct ChoiceNames {
@@ -60,6 +61,11 @@ struct DesignField {
     std::vector<double> values;  // Listed: the allowed values
     const ChoiceNames* choice = nullptr;
     bool integer = false;        // Listed: written and read as a whole number
+    // A grade written with its letter: "P8", "F150" in a file (a number, or
+    // the text with the letter, is read); typed with or without the letter.
+    std::string_view prefix;
+    // Group: written as null when the part is absent (otherwise left out).
+    bool nullWhenAbsent = false;
     std::string_view fileKey;    // the key in the file when not the last part of `key`
     // On screen.
     FieldSection section = FieldSection::None;
@@ -84,6 +90,8 @@ struct DesignField {
     std::function<void(TrialResultInput&, std::optional<double>)> setMixNumber;
     std::function<std::optional<std::array<double, 3>>(const TrialResultInput&)> mixTriple;   // MixTriple
     std::function<void(TrialResultInput&, std::optional<std::array<double, 3>>)> setMixTriple;
+    std::function<std::vector<double>(const DesignInput&)> numbers;                 // NumberList
+    std::function<void(DesignInput&, std::vector<double>)> setNumbers;
     // A check that needs other fields, after the field's own (`ownPassed`).
     std::function<void(const DesignInput&, bool ownPassed, std::vector<FieldError>&)> alsoCheck;
     std::function<void(const TrialResultInput&, std::size_t mix, std::vector<FieldError>&)> alsoCheckMix;
@@ -91,7 +99,7 @@ struct DesignField {
     bool isNumeric() const
     {
         return kind == FieldKind::Number || kind == FieldKind::OptionalNumber || kind == FieldKind::MixNumber
-               || kind == FieldKind::MixTriple;
+               || kind == FieldKind::MixTriple || kind == FieldKind::NumberList;
     }
     bool optional() const { return kind != FieldKind::Number; }
     // Listed: whether the value is one of `values`, and the values as a

@@ -220,11 +220,20 @@ private:
     {
         switch (f.kind) {
         case FieldKind::Number:
-            f.setNumber(in_, num(x, key));
+            f.setNumber(in_, f.prefix.empty() ? num(x, key) : graded(x, key, f, false).value());
             break;
         case FieldKind::OptionalNumber:
-            f.setNumber(in_, optionalNum(x, key));
+            f.setNumber(in_, f.prefix.empty() ? optionalNum(x, key) : graded(x, key, f, true));
             break;
+        case FieldKind::NumberList: {
+            if (!x.is_array())
+                fail(typeMessage(key, "数字的数组 […]"));
+            std::vector<double> values;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                values.push_back(num(x[i], key + "[" + std::to_string(i) + "]"));
+            f.setNumbers(in_, std::move(values));
+            break;
+        }
         case FieldKind::Listed: {
             const double value = num(x, key);
             // A whole-number field keeps only its allowed values; the others
@@ -309,6 +318,23 @@ private:
         if (!x.is_number())
             fail(typeMessage(key, "数字"));
         return x.get<double>();
+    }
+
+    // A grade with its letter: "P8" (or the number 8); none for null when optional.
+    static std::optional<double> graded(const Json& x, std::string_view key, const DesignField& f, bool optional)
+    {
+        if (optional && x.is_null())
+            return std::nullopt;
+        if (x.is_number())
+            return x.get<double>();
+        const std::string expected = "“" + std::string(f.prefix) + "8”这样的等级" + (optional ? "或 null" : "");
+        if (!x.is_string())
+            fail(typeMessage(key, expected));
+        const std::string& text = x.get_ref<const std::string&>();
+        const std::string_view digits = std::string_view(text).substr(std::min(text.size(), f.prefix.size()));
+        if (!std::string_view(text).starts_with(f.prefix) || !numtext::isNumber(digits) || digits.find_first_of(" \t") != std::string_view::npos)
+            fail("设计文件中 " + keyText(key) + " 的值 " + keyText(text) + " 不可用，应为" + expected + "。");
+        return numtext::readStrict(digits);
     }
 
     static std::optional<double> optionalNum(const Json& x, std::string_view key)
@@ -421,8 +447,19 @@ Ordered designToJson(const DesignInput& in)
         case FieldKind::Number:
         case FieldKind::OptionalNumber:
         case FieldKind::Listed:
-            placeOf(j, f.key) = optionalJsonNumber(f.number(in));
+            if (const std::optional<double> value = f.number(in); value && !f.prefix.empty()
+                && std::isfinite(*value))
+                placeOf(j, f.key) = std::string(f.prefix) + numtext::general(*value);
+            else
+                placeOf(j, f.key) = optionalJsonNumber(f.number(in));
             break;
+        case FieldKind::NumberList: {
+            Ordered list = Ordered::array();
+            for (double v : f.numbers(in))
+                list.push_back(optionalJsonNumber(v));
+            placeOf(j, f.key) = std::move(list);
+            break;
+        }
         case FieldKind::Flag:
             placeOf(j, f.key) = f.flag(in);
             break;
@@ -434,6 +471,8 @@ Ordered designToJson(const DesignInput& in)
         case FieldKind::Group:
             if (f.flag(in))
                 placeOf(j, f.key) = Ordered::object();
+            else if (f.nullWhenAbsent)
+                placeOf(j, f.key) = nullptr;
             break;
         case FieldKind::MixRecords: {
             Ordered records = Ordered::array();

@@ -100,6 +100,17 @@ void checkField(const DesignField& f, const DesignInput& in, std::vector<FieldEr
             }
         }
         break;
+    case FieldKind::NumberList: {
+        const std::vector<double> values = f.numbers(in);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            std::vector<FieldError> own;
+            checkValue(f, values[i], own);
+            for (FieldError& e : own)
+                errors.push_back({std::string(f.key) + "[" + std::to_string(i) + "]",
+                                  "第 " + std::to_string(i + 1) + " 个" + e.message});
+        }
+        break;
+    }
     case FieldKind::Flag:
     case FieldKind::Group:
     case FieldKind::MixNumber:
@@ -158,6 +169,15 @@ FieldReading readField(std::string_view id, std::string_view text)
             return {};
         return {std::nullopt,
                 FieldError{std::string(f->key), labelled(f->label, "不能为空（" + rangeText(*f) + "）。")}};
+    }
+    // A grade may be typed with its letter: "P8" or "8".
+    if (!f->prefix.empty()) {
+        const std::size_t start = text.find_first_not_of(" \t\r\n");
+        const std::string_view rest = text.substr(start);
+        if (rest.size() > f->prefix.size()
+            && (rest.starts_with(f->prefix)
+                || (f->prefix.size() == 1 && rest[0] == static_cast<char>(f->prefix[0] - 'A' + 'a'))))
+            text = rest.substr(f->prefix.size());
     }
     double value = 0;
     try {

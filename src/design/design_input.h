@@ -13,6 +13,8 @@
 // described once, in the field table (design_fields.h): ranges, labels,
 // names and checks here all come from it.
 
+#include "jgj55_tables.h"
+
 #include <array>
 #include <optional>
 #include <span>
@@ -61,11 +63,53 @@ struct AdmixtureInput {
     bool operator==(const AdmixtureInput&) const = default;
 };
 
+// Silica fume, a binder component beside fly ash and slag.
+struct SilicaFumeInput {
+    double percent = 0;                  // % of binder
+    bool operator==(const SilicaFumeInput&) const = default;
+};
+
+// ---- Special concretes (JGJ 55-2011 chapter 7) ---------------------------------
+
+// The frost environment of Table 3.0.7: severe-cold or cold region, humid or
+// with a changing water level; or salt frost.
+enum class FrostEnvironment { Cold, Salt };
+
+struct FrostInput {
+    double grade = 100;                  // the F number: F100 -> 100, a whole number from 50
+    bool airEntrained = true;            // an air-entraining agent is used
+    FrostEnvironment environment = FrostEnvironment::Cold;
+    bool operator==(const FrostInput&) const = default;
+};
+
+struct PumpedInput {
+    double heightM = 30;                 // pumping height, m
+    double pipeMm = 125;                 // pipe diameter, mm
+    bool operator==(const PumpedInput&) const = default;
+};
+
+struct MassInput {
+    int designAgeDays = 28;              // 28, 60 or 90 (7.5.2)
+    std::optional<double> heatOfHydration;   // Q of the binder, kJ/kg; none: no temperature estimate
+    bool operator==(const MassInput&) const = default;
+};
+
+// The special requirements of a design; each absent one is not required.
+struct SpecialInput {
+    std::optional<double> impermeability;   // the P number: P8 -> 8, a whole number from 6
+    std::optional<FrostInput> frost;
+    std::optional<PumpedInput> pumped;
+    std::optional<MassInput> mass;
+    bool any() const { return impermeability || frost || pumped || mass; }
+    bool operator==(const SpecialInput&) const = default;
+};
+
 // Densities for the volume method, kg/m3.
 struct Densities {
     double cement = 2900;
     double flyAsh = 2400;
     double slag = 2900;
+    double silicaFume = tables::kSilicaFumeDensity;
     double sand = 2600;
     double stone = 2700;
     double water = 1000;
@@ -78,6 +122,7 @@ struct Overrides {
     std::optional<double> wb;
     std::optional<double> water;         // kg/m3
     std::optional<double> sandRatio;     // %
+    std::optional<double> binder;        // kg/m3, from C60 only (Table 7.3.2)
     std::optional<double> gammaF;
     std::optional<double> gammaS;
     bool operator==(const Overrides&) const = default;
@@ -91,6 +136,7 @@ struct TrialResultInput {
     std::optional<double> density;               // measured fresh density ρc,t, kg/m³
     std::optional<double> strength;              // 28-day group strength, MPa
     std::optional<std::array<double, 3>> cubes;  // the three cube strengths, MPa
+    std::optional<double> pt;                    // seepage pressure Pt of an impermeable mix, MPa (7.1.3)
     bool operator==(const TrialResultInput&) const = default;
 };
 
@@ -106,6 +152,10 @@ struct TrialInput {
     // needs the factor from the lab's own tests (GB/T 50107-2010 4.3.2).
     int specimenMm = 150;
     std::optional<double> sizeFactor;            // typed factor, from C60 only
+    std::optional<double> adjustedPt;            // seepage pressure Pt of the adjusted mix, MPa (7.1.3)
+    // From C60: the group strengths of the repeat batches that confirm the
+    // chosen mix (7.3.4), MPa, in the order they were made.
+    std::vector<double> confirmation;
     bool operator==(const TrialInput&) const = default;
 };
 
@@ -131,9 +181,11 @@ struct DesignInput {
     Exposure exposure = Exposure::None;
     bool coldAirEntrained = false;       // severe-cold/cold region with air-entraining agent
     std::optional<double> sigma;         // from test records, MPa; none: the table
+    SpecialInput special;                // impermeable, frost-resistant, pumped, mass concrete
     CementInput cement;
     FlyAshInput flyAsh;
     SlagInput slag;
+    SilicaFumeInput silicaFume;
     StoneInput stone;
     SandType sand = SandType::Medium;
     AdmixtureInput admixture;
@@ -162,6 +214,7 @@ std::string_view fileName(StoneType value);      // 碎石, 卵石
 std::string_view fileName(SandType value);       // 细砂, 中砂, 粗砂
 std::string_view fileName(Method value);         // mass, volume
 std::string_view fileName(BagRounding value);    // nearest, down
+std::string_view fileName(FrostEnvironment value);  // cold, salt
 
 std::string_view displayName(Structure value);   // 素混凝土, 钢筋混凝土, 预应力混凝土
 std::string_view displayName(Exposure value);    // 未选, 一, 二a, ...
@@ -172,6 +225,7 @@ std::string_view displayName(StoneType value);   // 碎石, 卵石
 std::string_view displayName(SandType value);    // 细砂Mx1.6-2.2, 中砂Mx2.3-3.0, 粗砂Mx3.1-3.7
 std::string_view displayName(Method value);      // 质量法, 体积法
 std::string_view displayName(BagRounding value); // 最接近的整袋数, 向下取整袋（搅拌机已满）
+std::string_view displayName(FrostEnvironment value);   // 严寒和寒冷地区潮湿或水位变动, 盐冻环境
 
 std::optional<Structure> structureFromFileName(std::string_view name);
 std::optional<Exposure> exposureFromFileName(std::string_view name);   // not for None
@@ -182,6 +236,7 @@ std::optional<StoneType> stoneTypeFromFileName(std::string_view name);
 std::optional<SandType> sandTypeFromFileName(std::string_view name);
 std::optional<Method> methodFromFileName(std::string_view name);
 std::optional<BagRounding> bagRoundingFromFileName(std::string_view name);
+std::optional<FrostEnvironment> frostEnvironmentFromFileName(std::string_view name);
 
 // The cement strength grades and the aggregate sizes a design may name.
 std::span<const double> cementGrades();   // 32.5, 42.5, 52.5

@@ -47,6 +47,9 @@ Ordered resultToJson(const DesignResult& r)
     result["gamma_s"] = number(r.gammaS);
     result["fb"] = number(r.fb);
     result["wb_calculated"] = number(r.wbCalculated);
+    // From C60 formula 5.1.1 is a reference only (7.3.2); below C60 the key is left out.
+    if (r.wbFormula > 0)
+        result["wb_formula"] = number(r.wbFormula);
     result["wb"] = number(r.wb);
     result["water"] = number(m.water);
     result["binder"] = number(r.binder);
@@ -54,6 +57,8 @@ Ordered resultToJson(const DesignResult& r)
     result["cement"] = number(m.cement);
     result["fly_ash"] = number(m.flyAsh);
     result["slag"] = number(m.slag);
+    if (m.silicaFume > 0)   // without silica fume the result keeps its keys as they were
+        result["silica_fume"] = number(m.silicaFume);
     result["admixture"] = number(m.admixture);
     result["sand_ratio"] = number(r.sandRatio);
     result["sand"] = number(m.sand);
@@ -63,6 +68,9 @@ Ordered resultToJson(const DesignResult& r)
     for (double v : r.ratio)
         ratio.push_back(number(v));
     result["ratio"] = std::move(ratio);
+    // Silica fume to cement, beside the ratio's six places.
+    if (m.silicaFume > 0)
+        result["ratio_silica_fume"] = number(r.ratioSilicaFume);
     j["result"] = std::move(result);
     j["checks"] = checksToJson(r.checks);
     return j;
@@ -89,6 +97,8 @@ Ordered massesToJson(const Masses& m)
     j["cement"] = number(m.cement);
     j["fly_ash"] = number(m.flyAsh);
     j["slag"] = number(m.slag);
+    if (m.silicaFume > 0)
+        j["silica_fume"] = number(m.silicaFume);
     j["sand"] = number(m.sand);
     j["stone"] = number(m.stone);
     j["water"] = number(m.water);
@@ -133,6 +143,10 @@ Ordered trialToJson(const TrialSheet& sheet)
         mixes.push_back(std::move(mix));
     }
     j["mixes"] = std::move(mixes);
+    if (sheet.curingDays != 28)
+        j["curing_days"] = sheet.curingDays;
+    if (!sheet.checks.empty())
+        j["checks"] = checksToJson(sheet.checks);
     j["notes"] = texts(sheet.notes);
     return j;
 }
@@ -205,6 +219,8 @@ Ordered adjustmentToJson(const Adjustment& a)
     j["lab"] = massesToJson(c.lab);
     j["ratio"] = numbers(c.ratio);
     j["checks"] = checksToJson(c.checks);
+    if (!a.checks.empty())   // imperm_pt of the adjusted mix, hs_confirmation
+        j["special_checks"] = checksToJson(a.checks);
     j["notes"] = texts(a.notes);
     return j;
 }

@@ -54,12 +54,23 @@ BinderParts splitBinder(const DesignInput& in, double binder, double water)
         list.add("slag", "矿渣粉用量", "mk0", "mk0 = mb0·βk = " + mb + " × " + num(in.slag.percent) + " %", m.slag,
                  num(m.slag) + " kg", clause("第 5.3.2 条"));
     }
-    m.cement = binder - m.flyAsh - m.slag;
+    const bool silicaFume = in.silicaFume.percent > 0;
+    if (silicaFume) {
+        m.silicaFume = round(binder * in.silicaFume.percent / 100, 0);
+        list.add("silica_fume", "硅灰用量", "msf0",
+                 "msf0 = mb0·βsf = " + mb + " × " + num(in.silicaFume.percent) + " %", m.silicaFume,
+                 num(m.silicaFume) + " kg", clause("第 5.3.2 条"));
+    }
+    m.cement = binder - m.flyAsh - m.slag - m.silicaFume;
     if (!(m.cement > 0)) {
-        out.error = FieldError{"slag.percent", "掺合料占满了胶凝材料，水泥用量不大于零，请减少粉煤灰或矿渣粉掺量。"};
+        out.error = FieldError{silicaFume ? "silica_fume.percent" : "slag.percent",
+                               silicaFume ? "掺合料占满了胶凝材料，水泥用量不大于零，请减少粉煤灰、矿渣粉或硅灰掺量。"
+                                          : "掺合料占满了胶凝材料，水泥用量不大于零，请减少粉煤灰或矿渣粉掺量。"};
         return out;
     }
-    list.add("cement", "水泥用量", "mc0", "mc0 = mb0 − mf0 − mk0 = " + mb + " − " + num(m.flyAsh) + " − " + num(m.slag),
+    list.add("cement", "水泥用量", "mc0",
+             std::string(silicaFume ? "mc0 = mb0 − mf0 − mk0 − msf0 = " : "mc0 = mb0 − mf0 − mk0 = ") + mb + " − "
+                 + num(m.flyAsh) + " − " + num(m.slag) + (silicaFume ? " − " + num(m.silicaFume) : ""),
              m.cement, num(m.cement) + " kg", clause("第 5.3.3 条"));
     if (in.admixture.dosage > 0) {
         m.admixture = round(binder * in.admixture.dosage / 100, 2);
@@ -78,14 +89,17 @@ AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, doub
         const double bs = sandRatio / 100;
         const std::string bsText = num(sandRatio) + " %";
         if (in.method == Method::Mass) {
-            const double total = round(in.assumedDensity - m.cement - m.flyAsh - m.slag - m.water, 0);
+            const bool sf = m.silicaFume > 0;
+            const double total = round(in.assumedDensity - m.cement - m.flyAsh - m.slag - m.silicaFume - m.water, 0);
             if (!(total > 0))
                 throw Refusal{{"assumed_density", "假定表观密度 " + num(in.assumedDensity)
                                                       + " kg/m³ 不足以容纳胶凝材料和水，骨料用量不大于零。"}};
             out.total = total;
             list.add("aggregate", "粗、细骨料总用量", "ms0 + mg0",
-                     "ms0 + mg0 = mcp − mc0 − mf0 − mk0 − mw0 = " + num(in.assumedDensity) + " − " + num(m.cement)
-                         + " − " + num(m.flyAsh) + " − " + num(m.slag) + " − " + num(m.water),
+                     std::string(sf ? "ms0 + mg0 = mcp − mc0 − mf0 − mk0 − msf0 − mw0 = "
+                                    : "ms0 + mg0 = mcp − mc0 − mf0 − mk0 − mw0 = ")
+                         + num(in.assumedDensity) + " − " + num(m.cement) + " − " + num(m.flyAsh) + " − "
+                         + num(m.slag) + (sf ? " − " + num(m.silicaFume) : "") + " − " + num(m.water),
                      total, num(total) + " kg", clause("第 5.5.1 条"));
             out.sand = round(total * bs, 0);
             out.stone = total - out.sand;
@@ -101,6 +115,7 @@ AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, doub
         const double volume = round(1 - divide(m.cement, d.cement, "densities.cement", densityError)
                                         - divide(m.flyAsh, d.flyAsh, "densities.fly_ash", densityError)
                                         - divide(m.slag, d.slag, "densities.slag", densityError)
+                                        - (m.silicaFume > 0 ? divide(m.silicaFume, d.silicaFume, "densities.silica_fume", densityError) : 0)
                                         - divide(m.water, d.water, "densities.water", densityError) - 0.01 * in.air,
                                     4);
         if (!(volume > 0))
@@ -108,8 +123,11 @@ AggregateParts proportionAggregates(const DesignInput& in, const Masses& m, doub
                                                                        "请检查用水量、密度和含气量。"}};
         out.volume = volume;
         list.add("aggregate_volume", "粗、细骨料体积", "V",
-                 "V = 1 − mc0/ρc − mf0/ρf − mk0/ρk − mw0/ρw − 0.01α = 1 − " + num(m.cement) + "/" + num(d.cement)
-                     + " − " + num(m.flyAsh) + "/" + num(d.flyAsh) + " − " + num(m.slag) + "/" + num(d.slag) + " − "
+                 (m.silicaFume > 0 ? "V = 1 − mc0/ρc − mf0/ρf − mk0/ρk − msf0/ρsf − mw0/ρw − 0.01α = 1 − "
+                                   : "V = 1 − mc0/ρc − mf0/ρf − mk0/ρk − mw0/ρw − 0.01α = 1 − ")
+                     + num(m.cement) + "/" + num(d.cement) + " − " + num(m.flyAsh) + "/" + num(d.flyAsh) + " − "
+                     + num(m.slag) + "/" + num(d.slag)
+                     + (m.silicaFume > 0 ? " − " + num(m.silicaFume) + "/" + num(d.silicaFume) : "") + " − "
                      + num(m.water) + "/" + num(d.water) + " − 0.01 × " + num(in.air),
                  volume, num(volume, 4) + " m³", clause("第 5.5.2 条"));
         const double perKg = divide(bs, d.sand, "densities.sand", densityError)
@@ -180,6 +198,22 @@ std::string mixRatioText(const std::array<double, 6>& ratio)
     std::string text;
     for (std::size_t i = 0; i < ratio.size(); ++i)
         text += (i ? " : " : "") + (i ? num(ratio[i], 2) : std::string("1"));
+    return text;
+}
+
+double silicaFumeRatio(const Masses& m)
+{
+    return m.cement > 0 ? round(m.silicaFume / m.cement, 2) : 0;
+}
+
+std::string mixRatioText(const std::array<double, 6>& ratio, double silicaFume)
+{
+    std::string text = "1";
+    for (std::size_t i = 1; i < ratio.size(); ++i) {
+        if (i == 3)
+            text += " : " + num(silicaFume, 2);
+        text += " : " + num(ratio[i], 2);
+    }
     return text;
 }
 

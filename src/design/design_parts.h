@@ -57,6 +57,10 @@ std::optional<double> classMaximumWb(const DesignInput& input);
 std::array<double, 6> mixRatio(const Masses& masses);
 // "1 : 0.25 : 0.25 : 2.36 : 4.20 : 0.60"
 std::string mixRatioText(const std::array<double, 6>& ratio);
+// Silica fume to cement, to 0.01; 0 without cement.
+double silicaFumeRatio(const Masses& masses);
+// The ratio with silica fume after slag: "1 : 0.25 : 0.25 : 0.08 : 2.36 : 4.20 : 0.60".
+std::string mixRatioText(const std::array<double, 6>& ratio, double silicaFume);
 
 // A rounded value as the reports write it: its own digits padded with zeros
 // to `decimals` places ("5" -> "5.0" for 1); never "-0".

@@ -1,6 +1,7 @@
 #include "design_report.h"
 
 #include "design_parts.h"
+#include "special_concrete.h"
 #include "number_text.h"
 #include "specimen_size.h"
 
@@ -15,6 +16,76 @@ std::string percentOrNone(double percent, std::string_view what)
     return percent > 0 ? std::string(what) + "，掺量 " + num(percent) + " %" : "未掺";
 }
 
+// "抗渗等级 P8；泵送，泵送高度 60 m，输送管径 125 mm".
+std::string specialSummary(const SpecialInput& s)
+{
+    std::vector<std::string> parts;
+    if (s.impermeability)
+        parts.push_back("抗渗等级 " + impermeabilityName(*s.impermeability));
+    if (s.frost)
+        parts.push_back("抗冻等级 " + frostGradeName(s.frost->grade) + "，" + (s.frost->airEntrained ? "掺引气剂" : "不掺引气剂")
+                        + "，" + std::string(displayName(s.frost->environment)));
+    if (s.pumped)
+        parts.push_back("泵送，泵送高度 " + num(s.pumped->heightM) + " m，输送管径 " + num(s.pumped->pipeMm) + " mm");
+    if (s.mass)
+        parts.push_back("大体积混凝土，设计龄期 " + std::to_string(s.mass->designAgeDays) + " d"
+                        + (s.mass->heatOfHydration ? "，胶凝材料水化热 " + num(*s.mass->heatOfHydration) + " kJ/kg"
+                                                   : std::string()));
+    std::string text;
+    for (const std::string& p : parts)
+        text += (text.empty() ? "" : "；") + p;
+    return text;
+}
+
+// What each rule of chapter 7 did to the design, with its clause.
+void specialLines(const DesignResult& r, std::vector<std::string>& out)
+{
+    const DesignInput& in = r.input;
+    const auto fixed = [](double v, int d) { return fixedText(v, d); };
+    const Step* wbStep = r.step("wb");
+    for (const Limit& cap : specialMaxWb(in.special, in.grade)) {
+        std::string line = "  " + cap.reason + "：最大水胶比 " + fixed(cap.value, 2) + "（" + cap.clause + "）";
+        if (wbStep && wbStep->clause == cap.clause && r.wb == cap.value && r.wbCalculated > cap.value)
+            line += "，水胶比由 " + fixed(r.wbCalculated, 2) + " 限为 " + fixed(cap.value, 2);
+        else
+            line += "，控制水胶比 " + fixed(r.wb, 2) + " 未超出";
+        out.push_back(line);
+    }
+    if (in.special.frost && !frostMaxWb(*in.special.frost))
+        out.push_back("  抗冻等级 " + frostGradeName(in.special.frost->grade) + " 及以上应掺引气剂（JGJ 55-2011 表 7.2.2-1），"
+                      "未掺引气剂，检查不满足");
+    const Step* raise = r.step("binder");
+    for (const Limit& minimum : specialMinBinder(in.special)) {
+        std::string line = "  " + minimum.reason + "：最小胶凝材料用量 " + fixed(minimum.value, 0) + " kg/m³（"
+                           + minimum.clause + "）";
+        if (raise && raise->clause == minimum.clause && r.binder == minimum.value)
+            line += "，胶凝材料用量由 " + fixed(r.binderCalculated, 0) + " kg 提高到 " + fixed(r.binder, 0)
+                    + " kg，实际水胶比 " + fixed(r.wbEffective, 2);
+        else
+            line += "，胶凝材料用量 " + fixed(r.binder, 0) + " kg " + (r.binder >= minimum.value ? "满足" : "不满足");
+        out.push_back(line);
+    }
+    const Step* moved = r.step("sand_ratio_special");
+    for (const SandRatioRange& range : sandRatioRanges(in.special, in.grade)) {
+        std::string line = "  " + range.reason + "：砂率 " + fixed(range.min, 0) + "～" + fixed(range.max, 0) + " %（"
+                           + range.clause + "）";
+        const bool inside = r.sandRatio >= range.min && r.sandRatio <= range.max;
+        if (moved)
+            line += "，砂率按各范围的交集调整为 " + fixed(r.sandRatio, 0) + " %";
+        else
+            line += "，砂率 " + fixed(r.sandRatio, 0) + " %" + (inside ? " 在范围内" : (in.overrides.sandRatio ? "（输入值）超出范围" : " 超出范围"));
+        out.push_back(line);
+    }
+    if (isHighStrength(in.grade))
+        out.push_back("  高强混凝土：水胶比 " + fixed(r.wbCalculated, 2) + "、胶凝材料用量 " + fixed(r.binder, 0) + " kg、砂率 "
+                      + fixed(r.sandRatio, 0) + " % 按表 7.3.2 取用（JGJ 55-2011 第 7.3.2 条）"
+                      + (r.wbFormula > 0 ? "，公式 5.1.1 算得的 " + fixed(r.wbFormula, 2) + " 仅供参考" : std::string()));
+    for (const char* id : {"frost_air", "imperm_air", "pump_size_ratio", "pump_admixture", "mass_water_max",
+                           "mass_temperature_rise"})
+        if (const Check* c = r.check(id))
+            out.push_back("  " + checkLine(*c));
+}
+
 void inputLines(const DesignInput& in, std::vector<std::string>& out)
 {
     out.push_back("一、设计要求");
@@ -26,6 +97,8 @@ void inputLines(const DesignInput& in, std::vector<std::string>& out)
         exposure += "，严寒和寒冷地区使用引气剂";
     out.push_back("  环境类别：" + exposure);
     out.push_back("  标准差：" + (in.sigma ? "按统计资料 " + num(*in.sigma) + " MPa" : std::string("无统计资料，查表")));
+    if (in.special.any())
+        out.push_back("  特殊要求：" + specialSummary(in.special));
 
     out.push_back("二、原材料");
     out.push_back("  水泥：" + std::string(displayName(in.cement.type)) + " " + num(in.cement.grade)
@@ -33,6 +106,8 @@ void inputLines(const DesignInput& in, std::vector<std::string>& out)
                                    : std::string("，强度按富余系数取")));
     out.push_back("  粉煤灰：" + percentOrNone(in.flyAsh.percent, displayName(in.flyAsh.cls)));
     out.push_back("  矿渣粉：" + percentOrNone(in.slag.percent, displayName(in.slag.grade)));
+    if (in.silicaFume.percent > 0)
+        out.push_back("  硅灰：掺量 " + num(in.silicaFume.percent) + " %");
     out.push_back("  粗骨料：" + std::string(displayName(in.stone.type)) + "，最大公称粒径 " + num(in.stone.maxSize)
                   + " mm");
     out.push_back("  细骨料：" + std::string(displayName(in.sand)));
@@ -48,7 +123,8 @@ void inputLines(const DesignInput& in, std::vector<std::string>& out)
     } else {
         const Densities& d = in.densities;
         out.push_back("  体积法，密度（kg/m³）：水泥 " + num(d.cement) + "，粉煤灰 " + num(d.flyAsh) + "，矿渣粉 "
-                      + num(d.slag) + "，砂 " + num(d.sand) + "，石 " + num(d.stone) + "，水 " + num(d.water)
+                      + num(d.slag) + (in.silicaFume.percent > 0 ? "，硅灰 " + num(d.silicaFume) : std::string())
+                      + "，砂 " + num(d.sand) + "，石 " + num(d.stone) + "，水 " + num(d.water)
                       + "；含气量 " + num(in.air) + " %");
     }
     const Overrides& o = in.overrides;
@@ -61,6 +137,7 @@ void inputLines(const DesignInput& in, std::vector<std::string>& out)
     add(o.wb, "W/B", "");
     add(o.water, "用水量", " kg");
     add(o.sandRatio, "砂率", " %");
+    add(o.binder, "胶凝材料用量", " kg");
     add(o.gammaF, "γf", "");
     add(o.gammaS, "γs", "");
     if (!typed.empty())
@@ -88,8 +165,11 @@ std::string checkLine(const Check& c)
 std::vector<std::string> reportLines(const DesignResult& r)
 {
     std::vector<std::string> out;
-    out.push_back("混凝土配合比设计计算书（JGJ 55-2011）");
-    inputLines(r.input, out);
+    const DesignInput& in = r.input;
+    out.push_back(in.special.mass ? "混凝土配合比设计计算书（JGJ 55-2011，设计龄期 "
+                                        + std::to_string(in.special.mass->designAgeDays) + " d）"
+                                  : std::string("混凝土配合比设计计算书（JGJ 55-2011）"));
+    inputLines(in, out);
 
     out.push_back("四、计算过程");
     for (std::size_t i = 0; i < r.steps.size(); ++i)
@@ -100,15 +180,32 @@ std::vector<std::string> reportLines(const DesignResult& r)
     out.push_back("  水泥 mc0 = " + num(m.cement) + " kg");
     out.push_back("  粉煤灰 mf0 = " + num(m.flyAsh) + " kg");
     out.push_back("  矿渣粉 mk0 = " + num(m.slag) + " kg");
+    if (m.silicaFume > 0)
+        out.push_back("  硅灰 msf0 = " + num(m.silicaFume) + " kg");
     out.push_back("  砂 ms0 = " + num(m.sand) + " kg");
     out.push_back("  石 mg0 = " + num(m.stone) + " kg");
     out.push_back("  水 mw0 = " + num(m.water) + " kg");
     out.push_back("  外加剂 ma0 = " + num(m.admixture) + " kg");
     const Step* ratio = r.step("ratio");
-    out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + (ratio ? ratio->valueText : std::string()));
+    out.push_back(std::string(m.silicaFume > 0 ? "  配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = "
+                                                : "  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
+                  + (ratio ? ratio->valueText : std::string()));
     out.push_back("  计算表观密度 ρc,c = " + num(r.density) + " kg/m³");
 
-    out.push_back("六、检查");
+    // The special concretes' sections come before the checks, numbered on.
+    static constexpr const char* kNumbers[] = {"六", "七", "八"};
+    std::size_t section = 0;
+    if (in.special.any() || isHighStrength(in.grade)) {
+        out.push_back(std::string(kNumbers[section++]) + "、特殊要求");
+        specialLines(r, out);
+        const std::vector<MaterialNote> notes = materialNotes(in.special, in.grade);
+        if (!notes.empty()) {
+            out.push_back(std::string(kNumbers[section++]) + "、原材料要求");
+            for (const MaterialNote& note : notes)
+                out.push_back("  " + note.text + "（" + note.clause + "）");
+        }
+    }
+    out.push_back(std::string(kNumbers[section]) + "、检查");
     int failed = 0;
     for (const Check& c : r.checks) {
         out.push_back("  " + checkLine(c));
@@ -138,7 +235,8 @@ std::string errorsText(const std::vector<FieldError>& errors)
 std::string massesLine(const Masses& m, int decimals)
 {
     const auto n = [decimals](double v) { return fixedText(v, decimals); };
-    return "水泥 " + n(m.cement) + " kg，粉煤灰 " + n(m.flyAsh) + " kg，矿渣粉 " + n(m.slag) + " kg，砂 " + n(m.sand)
+    return "水泥 " + n(m.cement) + " kg，粉煤灰 " + n(m.flyAsh) + " kg，矿渣粉 " + n(m.slag) + " kg，"
+           + (m.silicaFume > 0 ? "硅灰 " + n(m.silicaFume) + " kg，" : std::string()) + "砂 " + n(m.sand)
            + " kg，石 " + n(m.stone) + " kg，水 " + n(m.water) + " kg，外加剂 "
            + fixedText(m.admixture, decimals == 0 ? 2 : decimals) + " kg";
 }
@@ -155,8 +253,11 @@ std::vector<std::string> trialSheetLines(const TrialSheet& sheet)
                       + fixedText(m.wb, 2) + "，砂率 " + num(m.sandRatio) + " %，胶凝材料 " + num(m.binder) + " kg/m³");
         out.push_back("    每立方米：" + massesLine(m.perM3));
         out.push_back("    每盘 " + num(sheet.batchLitres) + " L：" + massesLine(m.perBatch, 2));
-        out.push_back("    实测：坍落度 ______ mm，表观密度 ______ kg/m³，28d 抗压强度 ______ MPa");
+        out.push_back("    实测：坍落度 ______ mm，表观密度 ______ kg/m³，" + std::to_string(sheet.curingDays)
+                      + "d 抗压强度 ______ MPa");
     }
+    for (const Check& c : sheet.checks)
+        out.push_back("  " + checkLine(c));
     for (const std::string& note : sheet.notes)
         out.push_back("  注：" + note);
     return out;
@@ -170,7 +271,11 @@ std::vector<std::string> correctionLines(const DensityCorrection& c)
     for (const Check& check : c.checks)
         out.push_back("  " + checkLine(check));
     out.push_back("  " + std::string(c.corrected ? "校正后" : "") + "配合比（每立方米）：" + massesLine(c.lab));
-    out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(c.ratio));
+    if (c.lab.silicaFume > 0)
+        out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = "
+                      + mixRatioText(c.ratio, silicaFumeRatio(c.lab)));
+    else
+        out.push_back("  配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(c.ratio));
     return out;
 }
 
@@ -211,7 +316,13 @@ std::vector<std::string> adjustmentLines(const Adjustment& a)
         out.push_back("  " + checkLine(check));
     out.push_back("  调整后配合比（每立方米）：" + massesLine(a.adjusted));
     out.push_back("  实验室配合比（每立方米）：" + massesLine(a.density.lab));
-    out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(a.density.ratio));
+    if (a.density.lab.silicaFume > 0)
+        out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = "
+                      + mixRatioText(a.density.ratio, silicaFumeRatio(a.density.lab)));
+    else
+        out.push_back("  实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = " + mixRatioText(a.density.ratio));
+    for (const Check& check : a.checks)
+        out.push_back("  " + checkLine(check));
     for (const std::string& note : a.notes)
         out.push_back("  注：" + note);
     return out;

@@ -142,5 +142,106 @@ inline constexpr std::array<HighStrengthRow, 3> kHighStrength = {{
 inline constexpr double kHighStrengthSandRatioMin = 35;
 inline constexpr double kHighStrengthSandRatioMax = 42;
 inline constexpr double kHighStrengthMaxCement = 500;
+// Mineral admixtures in total 25 % to 40 % of the binder, silica fume at most
+// 10 % (7.3.2); the water reducer's reduction at least 25 % (7.3.1); coarse
+// aggregate at most 25 mm (7.3.1); trial W/B step 0.02 (7.3.3); at least three
+// repeat batches confirm the chosen mix (7.3.4).
+inline constexpr double kHighStrengthMineralMin = 25;
+inline constexpr double kHighStrengthMineralMax = 40;
+inline constexpr double kHighStrengthSilicaFumeMax = 10;
+inline constexpr double kHighStrengthWaterReductionMin = 25;
+inline constexpr double kHighStrengthMaxSize = 25;
+inline constexpr int kHighStrengthConfirmationBatches = 3;
+
+// ---- Impermeable concrete (JGJ 55-2011 7.1) ------------------------------------
+
+// Table 7.1.2: maximum W/B by the design P grade, columns C20-C30 and above C30.
+struct ImpermeableRow {
+    int gradeFrom;          // inclusive P number; the row holds up to the next row's start
+    std::string_view name;  // "P6", "P8～P12", "P12 以上"
+    double maxWb[2];        // C20-C30, above C30
+};
+inline constexpr std::array<ImpermeableRow, 3> kImpermeableMaxWb = {{
+    {6, "P6", {0.60, 0.55}},
+    {8, "P8～P12", {0.55, 0.50}},
+    {13, "P12 以上", {0.50, 0.45}},
+}};
+inline constexpr double kImpermeableStrengthSplit = 30;   // C20-C30 | above C30
+inline constexpr int kImpermeableGradeMin = 6;
+inline constexpr double kImpermeableMinBinder = 320;     // 7.1.2
+inline constexpr double kImpermeableSandRatioMin = 35;   // 7.1.2, %
+inline constexpr double kImpermeableSandRatioMax = 45;
+inline constexpr double kImpermeableMaxSize = 40;        // 7.1.1, mm
+// Trial (7.1.3): Pt >= P/10 + 0.2 MPa.
+inline constexpr double kImpermeablePtDivisor = 10;
+inline constexpr double kImpermeablePtAddend = 0.2;
+// With an air-entraining admixture (7.1.4): air content 3.0 % to 5.0 %.
+inline constexpr double kImpermeableAirMin = 3.0;
+inline constexpr double kImpermeableAirMax = 5.0;
+
+// ---- Frost-resistant concrete (JGJ 55-2011 7.2, 3.0.7) -----------------------
+
+// Table 7.2.2-1: maximum W/B without and with air entrainment (0: not allowed
+// without air entrainment), minimum binder, kg/m3.
+struct FrostRow {
+    int gradeFrom;          // inclusive F number
+    std::string_view name;  // "F50", "F100", "不低于 F150"
+    double maxWbPlain;      // 0: an air-entraining agent is required
+    double maxWbAirEntrained;
+    double minBinder;
+};
+inline constexpr std::array<FrostRow, 3> kFrost = {{
+    {50, "F50", 0.55, 0.60, 300},
+    {100, "F100", 0.50, 0.55, 320},
+    {150, "不低于 F150", 0, 0.50, 350},
+}};
+inline constexpr int kFrostGradeMin = 50;
+// Table 7.2.2-2: composite mineral admixture at most, % of binder,
+// [0: W/B <= 0.40, 1: above][cement: 0 P·Ⅰ/P·Ⅱ, 1 P·O].
+inline constexpr double kFrostCompositeWbSplit = 0.40;
+inline constexpr double kFrostCompositeMax[2][2] = {{60, 50}, {50, 40}};
+
+// Table 3.0.7: the least air content, % of volume, by the maximum aggregate
+// size and the environment (0 cold/severe-cold humid or water-level change,
+// 1 salt frost); at most kAirMax.
+struct AirRow {
+    double maxSize;         // mm; the row holds for this size
+    double minAir[2];
+};
+// Read: 40 mm and above the 40 row, 25 mm to below 40 mm (31.5 mm) the 25
+// row, below 25 mm (20 mm and smaller) the 20 row.
+inline constexpr std::array<AirRow, 3> kMinimumAir = {{
+    {40, {4.5, 5.0}},
+    {25, {5.0, 5.5}},
+    {20, {5.5, 6.0}},
+}};
+inline constexpr double kAirMax = 7.0;
+
+// ---- Pumped concrete (JGJ 55-2011 7.4) -----------------------------------------
+
+// Table 7.4.1: the pipe diameter at least this many times the maximum size,
+// by stone (0 碎石, 1 卵石) and pumping height (< 50 m, 50-100 m, > 100 m).
+inline constexpr double kPumpHeightLow = 50;    // below: first column
+inline constexpr double kPumpHeightHigh = 100;  // above: last column
+inline constexpr double kPumpPipeRatio[2][3] = {{3.0, 4.0, 5.0}, {2.5, 3.0, 4.0}};
+inline constexpr double kPumpMinBinder = 300;      // 7.4.2
+inline constexpr double kPumpSandRatioMin = 35;    // 7.4.2, %
+inline constexpr double kPumpSandRatioMax = 45;
+
+// ---- Mass concrete (JGJ 55-2011 7.5) -------------------------------------------
+
+inline constexpr double kMassMaxWb = 0.55;          // 7.5.3
+inline constexpr double kMassMaxWater = 175;        // 7.5.3, kg/m3
+inline constexpr double kMassSandRatioMin = 38;     // 7.5.3, %
+inline constexpr double kMassSandRatioMax = 42;
+inline constexpr double kMassMinMaxSize = 31.5;     // 7.5.1, mm
+inline constexpr double kMassMaxTemperatureRise = 50;   // 7.5.4, degrees C
+// The specific heat of concrete in T = mb·Q / (c·ρ), kJ/(kg·K).
+inline constexpr double kConcreteSpecificHeat = 0.97;
+inline constexpr std::array<int, 3> kMassDesignAges = {28, 60, 90};   // 7.5.2, days
+
+// ---- Silica fume ------------------------------------------------------------------
+
+inline constexpr double kSilicaFumeDensity = 2200;   // kg/m3, the volume method's default
 
 } // namespace quorvane::design::tables

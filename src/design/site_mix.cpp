@@ -22,6 +22,7 @@ Masses scaled(const Masses& m, double factor, int decimals)
     s.cement = round(m.cement * factor, decimals);
     s.flyAsh = round(m.flyAsh * factor, decimals);
     s.slag = round(m.slag * factor, decimals);
+    s.silicaFume = round(m.silicaFume * factor, decimals);
     s.sand = round(m.sand * factor, decimals);
     s.stone = round(m.stone * factor, decimals);
     s.water = round(m.water * factor, decimals);

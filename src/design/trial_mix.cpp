@@ -1,6 +1,7 @@
 #include "trial_mix.h"
 
 #include "design_parts.h"
+#include "special_concrete.h"
 #include "number_text.h"
 #include "standard_tables.h"
 
@@ -35,6 +36,7 @@ Masses batchMasses(const Masses& m, double litres)
     b.cement = round(m.cement * f, 2);
     b.flyAsh = round(m.flyAsh * f, 2);
     b.slag = round(m.slag * f, 2);
+    b.silicaFume = round(m.silicaFume * f, 2);
     b.sand = round(m.sand * f, 2);
     b.stone = round(m.stone * f, 2);
     b.water = round(m.water * f, 2);
@@ -117,6 +119,18 @@ TrialOutcome trialMixes(const DesignResult& r)
                               + " 为中间一组的水胶比。");
     sheet.notes.push_back("试配拌合量 " + num(sheet.batchLitres) + " L（不小于 " + num(least)
                           + " L，JGJ 55-2011 第 6.1.3 条、表 6.1.3）。");
+    if (in.special.mass) {
+        sheet.curingDays = in.special.mass->designAgeDays;
+        sheet.notes.push_back("试件养护至设计龄期 " + std::to_string(sheet.curingDays)
+                              + " d 测定强度（大体积混凝土，JGJ 55-2011 第 7.5.2 条）。");
+    }
+    // Impermeable concrete: the seepage pressure of each trial mix (7.1.3).
+    if (in.special.impermeability)
+        for (std::size_t i = 0; i < sheet.mixes.size(); ++i) {
+            Check c = impermeabilityTrialCheck(*in.special.impermeability, settings.results[i].pt);
+            c.text = "试配 " + std::to_string(i + 1) + "（W/B " + num(sheet.mixes[i].wb, 2) + "）" + c.text;
+            sheet.checks.push_back(std::move(c));
+        }
     out.sheet = std::move(sheet);
     return out;
 }

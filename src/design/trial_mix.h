@@ -39,6 +39,8 @@ struct TrialSheet {
     double sandRatioStep = 0;
     std::array<TrialMix, 3> mixes; // low, calculated, high W/B
     std::vector<std::string> notes;
+    int curingDays = 28;           // the strength's age: the design age of mass concrete (7.5.2)
+    std::vector<Check> checks;     // imperm_pt per mix for impermeable concrete (7.1.3)
 };
 
 struct TrialOutcome {

@@ -155,6 +155,7 @@ private slots:
     void sigmaFromRecords();
     void everyInputIsNamedByItsLabel();
     void everyFieldOfTheTableIsOnTheDesignPage();
+    void specialRequirementsUpdateTheDesignLive();
     void tabFollowsTheVisualOrder();
     void theToolsItemOpensOneWindowOverTheMainWindow();
     void aDesignFileGivenAtStartOpensTheWindow();
@@ -463,7 +464,7 @@ void DesignWindowTest::everyInputIsNamedByItsLabel()
     DesignWindow& w = open();
     QWidget* designPage = w.pages()->widget(0);   // the later pages have tests of their own
     const auto lists = designPage->findChildren<QComboBox*>();
-    QCOMPARE(lists.size(), 10);
+    QCOMPARE(lists.size(), 12);
     // The name is the label as read, without its Alt letter "(&G)".
     const auto withoutMnemonic = [](QString label) { return label.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); };
     for (QComboBox* list : lists) {
@@ -472,7 +473,7 @@ void DesignWindowTest::everyInputIsNamedByItsLabel()
         QCOMPARE(accessibleName(list), withoutMnemonic(label));
     }
     const auto fields = designPage->findChildren<QLineEdit*>();
-    QCOMPARE(fields.size(), 22);
+    QCOMPARE(fields.size(), 30);
     for (QLineEdit* edit : fields) {
         const QString label = labelOf(edit);
         QVERIFY2(!label.isEmpty(), qPrintable(edit->objectName()));
@@ -480,7 +481,7 @@ void DesignWindowTest::everyInputIsNamedByItsLabel()
     }
     QCOMPARE(accessibleName(combo(w, "exposure")), QStringLiteral("环境类别"));
     QCOMPARE(accessibleName(field(w, "slump")), QStringLiteral("坍落度（mm）"));
-    for (const char* group : {"groupRequirements", "groupMaterials", "groupAdmixture", "groupMethod"})
+    for (const char* group : {"groupRequirements", "groupSpecial", "groupMaterials", "groupAdmixture", "groupMethod"})
         QVERIFY(control<QGroupBox>(w, group)->isVisible());
 }
 
@@ -493,7 +494,8 @@ void DesignWindowTest::everyFieldOfTheTableIsOnTheDesignPage()
     using namespace quorvane::design;
     DesignWindow& w = open();
     const std::map<FieldSection, const char*> groups = {
-        {FieldSection::Requirements, "groupRequirements"}, {FieldSection::Materials, "groupMaterials"},
+        {FieldSection::Requirements, "groupRequirements"}, {FieldSection::Special, "groupSpecial"},
+        {FieldSection::Materials, "groupMaterials"},
         {FieldSection::Admixture, "groupAdmixture"},       {FieldSection::Method, "groupMethod"},
         {FieldSection::Overrides, "groupOverrides"}};
     const auto withoutMnemonic = [](QString label) { return label.remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))); };
@@ -507,6 +509,16 @@ void DesignWindowTest::everyFieldOfTheTableIsOnTheDesignPage()
         QWidget* input = w.findChild<QWidget*>(key);
         QVERIFY2(input, qPrintable(key));
         QCOMPARE(input->parentWidget(), control<QGroupBox>(w, groups.at(f.section)));
+        if (f.kind == FieldKind::Group) {
+            // An optional part's box adds it to the design (and its fields, which follow, come on).
+            auto* box = qobject_cast<QCheckBox*>(input);
+            QVERIFY(box);
+            QCOMPARE(withoutMnemonic(box->text()), label);
+            QVERIFY(!f.flag(w.model().input()));
+            box->setChecked(true);
+            QVERIFY(f.flag(w.model().input()));
+            continue;
+        }
         if (f.kind == FieldKind::Flag) {
             auto* box = qobject_cast<QCheckBox*>(input);
             QVERIFY(box);
@@ -538,11 +550,11 @@ void DesignWindowTest::everyFieldOfTheTableIsOnTheDesignPage()
         const QString typed = QString::fromStdString(quorvane::numtext::general(f.max));
         edit->setText(typed);   // as typed or pasted (some are off while the mass method is chosen)
         QVERIFY2(f.number(w.model().input()) == std::optional<double>(f.max), qPrintable(key));
-        edit->setText(QString::fromStdString(quorvane::numtext::general(f.number(DesignInput{}).value_or(0))));
+        edit->setText(QString::fromStdString(quorvane::numtext::general(f.number(defaultInput()).value_or(0))));
         if (f.optional())
             edit->clear();
     }
-    QCOMPARE(onPage, 33);   // 22 numbers, 10 lists, 1 check box
+    QCOMPARE(onPage, 47);   // 30 numbers, 12 lists, 2 check boxes, 3 optional parts
 }
 
 void DesignWindowTest::tabFollowsTheVisualOrder()
@@ -550,11 +562,14 @@ void DesignWindowTest::tabFollowsTheVisualOrder()
     DesignWindow& w = open();
     field(w, "grade")->setFocus(Qt::TabFocusReason);
     QStringList visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
+    // The 特殊要求 group between: the P grade and the boxes of its parts (their
+    // fields are off until a box is checked, so Tab passes them by).
     QCOMPARE(visited, (QStringList{"grade", "slump", "structure", "exposure", "cold_air_entrained", "sigma",
+                                   "special.impermeability", "special.frost", "special.pumped", "special.mass",
                                    "cement.type", "cement.grade"}));
     // Keys alone choose and type: the class by the arrow key, a slump by digits.
     combo(w, "exposure")->setFocus(Qt::TabFocusReason);
@@ -656,6 +671,76 @@ void DesignWindowTest::sigmaFromTheStrengthAcceptanceWindow()
     program.main.reset();
 }
 
+// The 特殊要求 group: a part's box brings its fields on; what is typed there
+// changes the design at once. Worked example (a) of the design tests: a
+// pumped C35 P8, crushed 25 mm, fly ash 15 %, S95 20 %, reducer 25 % at 2 %,
+// 二a: W/B min(0.49, 0.55, 0.50) = 0.49; at 60 m the 125 mm pipe takes up to
+// 31.2 mm (1 : 4.0), a 100 mm pipe up to 25 mm, an 80 mm pipe up to 20 mm.
+void DesignWindowTest::specialRequirementsUpdateTheDesignLive()
+{
+    DesignWindow& w = open();
+    typeInto(w, "grade", QStringLiteral("35"));
+    chooseItem(w, "exposure", QStringLiteral("二a"));
+    chooseItem(w, "stone.max_size", QStringLiteral("25"));
+    typeInto(w, "fly_ash.percent", QStringLiteral("15"));
+    typeInto(w, "slag.percent", QStringLiteral("20"));
+    typeInto(w, "admixture.water_reduction", QStringLiteral("25"));
+    typeInto(w, "admixture.dosage", QStringLiteral("2"));
+    QVERIFY(checkRow(w, "imperm_max_wb").isEmpty());
+
+    // 抗渗等级: typed with or without its letter, named by its label.
+    QLineEdit* imperm = field(w, "special.impermeability");
+    QCOMPARE(accessibleName(imperm), QStringLiteral("抗渗等级 P"));
+    QCOMPARE(control<QGroupBox>(w, "groupSpecial")->title(), QStringLiteral("特殊要求"));
+    typeInto(imperm, QStringLiteral("P8"));
+    QCOMPARE(checkRow(w, "imperm_max_wb").value(0), QStringLiteral("✓ 满足"));
+    QVERIFY(stepRow(w, QStringLiteral("控制水胶比（计算水胶比控制）")).value(2).contains(QStringLiteral("min(0.49, 0.55, 0.50)")));
+
+    // 泵送: off until its box is checked; then its fields take part.
+    QLineEdit* pipe = field(w, "special.pumped.pipe_mm");
+    QVERIFY(!pipe->isEnabled());
+    auto* pumped = control<QCheckBox>(w, "special.pumped");
+    QCOMPARE(pumped->text(), QStringLiteral("泵送混凝土"));
+    pumped->setChecked(true);
+    QVERIFY(pipe->isEnabled());
+    QCOMPARE(accessibleName(pipe), QStringLiteral("输送管径（mm）"));
+    typeInto(w, "special.pumped.height_m", QStringLiteral("60"));
+    QCOMPARE(checkRow(w, "pump_size_ratio").value(0), QStringLiteral("✓ 满足"));
+    typeInto(pipe, QStringLiteral("80"));
+    QCOMPARE(checkRow(w, "pump_size_ratio").value(0), QStringLiteral("✗ 不满足"));
+    QVERIFY(checkRow(w, "pump_size_ratio").value(2).contains(QStringLiteral("20 mm")));
+    pumped->setChecked(false);
+    QVERIFY(checkRow(w, "pump_size_ratio").isEmpty());
+    QVERIFY(!w.model().input().special.pumped);
+
+    // 硅灰掺量 under 原材料: below C60 without a measured fb, a failed check.
+    QLineEdit* silica = field(w, "silica_fume.percent");
+    QCOMPARE(silica->parentWidget(), control<QGroupBox>(w, "groupMaterials"));
+    typeInto(silica, QStringLiteral("5"));
+    QCOMPARE(checkRow(w, "silica_fume_fb").value(0), QStringLiteral("✗ 不满足"));
+    QVERIFY2(text(w, "ratio").contains(QStringLiteral("硅灰")), qPrintable(text(w, "ratio")));
+    // The masses gain silica fume's column after slag (5 % of the binder), and lose it again at 0.
+    QCOMPARE(table(w, "masses")->horizontalHeaderItem(3)->text(), QStringLiteral("硅灰 msf0"));
+    QCOMPARE(masses(w).size(), 8);
+    QCOMPARE(masses(w).value(3).toDouble(), w.model().outcome().result->masses.silicaFume);
+    typeInto(silica, QStringLiteral("0"));
+    QCOMPARE(masses(w).size(), 7);
+    QCOMPARE(table(w, "masses")->horizontalHeaderItem(3)->text(), QStringLiteral("砂 ms0"));
+    typeInto(silica, QStringLiteral("5"));
+
+    // 抗冻 with air entrainment: the air content (on in the mass method too)
+    // rises to Table 3.0.7's least, 25 mm, cold: 5.0 %.
+    QLineEdit* air = field(w, "air");
+    QVERIFY(!air->isEnabled());
+    control<QCheckBox>(w, "special.frost")->setChecked(true);
+    QVERIFY(air->isEnabled());
+    QCOMPARE(air->text(), QStringLiteral("5"));
+    QCOMPARE(checkRow(w, "frost_air").value(0), QStringLiteral("✓ 满足"));
+    typeInto(air, QStringLiteral("4.5"));
+    QCOMPARE(checkRow(w, "frost_air").value(0), QStringLiteral("✗ 不满足"));
+}
+
+
 QTEST_MAIN(DesignWindowTest)
 #include "design_window_test.moc"
 
@@ -668,7 +753,7 @@ void DesignWindowTest::listsAnnounceTheirChoiceAndItems()
 {
     DesignWindow& w = open();
     const auto lists = w.pages()->widget(0)->findChildren<QComboBox*>();
-    QCOMPARE(lists.size(), 10);
+    QCOMPARE(lists.size(), 12);
     for (QComboBox* list : lists) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
         QVERIFY(iface);

@@ -92,6 +92,7 @@ private slots:
     void everyFieldIsNamed();
     void groupValuesBesideTheCubes();
     void wholeBagsAndCaptionsAfterARefusal();
+    void seepageAndConfirmationOnTheAdjustmentPage();
 };
 
 void LaterPagesTest::pagesFillFromTheDesign()
@@ -443,6 +444,33 @@ void LaterPagesTest::wholeBagsAndCaptionsAfterARefusal()
     QVERIFY(text(w, "siteErrors").contains(QStringLiteral("水泥用量应不小于 50 kg/m³。")));
     QCOMPARE(cell(w, "siteMasses", 2, 0), QStringLiteral("—"));
     QCOMPARE(table(w, "siteMasses")->verticalHeaderItem(3)->text(), QStringLiteral("每盘（整袋水泥）"));
+}
+
+// Impermeable concrete (7.1.3): Pt of each trial mix and of the adjusted mix;
+// P8 asks for 8/10 + 0.2 = 1.0 MPa. From C60 (7.3.4): the repeat batches'
+// strengths, each at least fcu,0 (C60: 1.15 × 60 = 69.0 MPa).
+void LaterPagesTest::seepageAndConfirmationOnTheAdjustmentPage()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    typeInto(w, "special.impermeability", QStringLiteral("P8"));
+    typeResults(w);
+    QCOMPARE(accessibleName(field(w, "result1.pt")), QStringLiteral("试配 2 抗渗试验水压 Pt"));
+    typeInto(w, "result1.pt", QStringLiteral("1.1"));
+    QCOMPARE(w.model().input().trial->results[1].pt, std::optional<double>(1.1));
+    QVERIFY2(text(w, "trialNotes").contains(QStringLiteral("【满足】试配 2（W/B 0.51）抗渗试验")), qPrintable(text(w, "trialNotes")));
+    QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【提示】调整后配合比抗渗试验")), qPrintable(text(w, "adjustmentNotes")));
+    typeInto(w, "trial.adjusted_pt", QStringLiteral("0.9"));
+    QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【不满足】调整后配合比")), qPrintable(text(w, "adjustmentNotes")));
+    QVERIFY(text(w, "adjustmentNotes").contains(QStringLiteral("≥ 1.0 MPa")));
+
+    typeInto(w, "grade", QStringLiteral("60"));
+    showPage(w, "adjustmentPage");
+    QCOMPARE(labelOf(field(w, "trial.confirmation")), QStringLiteral("确认试配强度（MPa）(&Q)"));
+    typeInto(w, "trial.confirmation", QStringLiteral("70.1, 69.0，72.4"));
+    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 69.0, 72.4}));
+    typeInto(w, "trial.confirmation", QStringLiteral("70.1, 6x"));
+    QVERIFY(field(w, "trial.confirmation")->property("refused").toBool());
 }
 
 QTEST_MAIN(LaterPagesTest)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -204,6 +205,54 @@ TEST_F(DesignCommand, UsageErrorsExitTwo)
     }
     EXPECT_TRUE(contains(run({"--help"}).out, "quorvane-mix design "));
     EXPECT_EQ(run({"design", "--help"}).status, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Worked example (a) of the special concretes as a design file: a pumped C35
+// P8, crushed 25 mm, fly ash Ⅱ 15 %, S95 20 %, reducer 25 % at 2 %, 60 m
+// through a 125 mm pipe, class 二a: W/B min(0.49, 0.55, 0.50) = 0.49,
+// mb0 = 357 ≥ 320, βs 40 % in 35–45 %, 25 × 4.0 = 100 ≤ 125.
+const char* const kExampleSpecialA = R"({"format": "quorvane-mix-design", "version": 1,
+ "grade": 35, "slump": 180, "structure": "reinforced", "exposure": "二a",
+ "special": {"impermeability": "P8", "frost": null, "pumped": {"height_m": 60, "pipe_mm": 125}, "mass": null},
+ "fly_ash": {"class": "Ⅱ", "percent": 15}, "slag": {"grade": "S95", "percent": 20},
+ "stone": {"type": "碎石", "max_size": 25}, "sand": "中砂",
+ "admixture": {"water_reduction": 25, "dosage": 2}})";
+
+TEST_F(DesignCommand, SpecialRequirementsReadAndChecked)
+{
+    const Outcome r = run({"design", write("泵送 抗渗.qvmix", kExampleSpecialA), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Json json = Json::parse(r.out);
+    EXPECT_EQ(json["input"]["special"]["impermeability"], "P8");
+    EXPECT_EQ(json["input"]["special"]["pumped"]["pipe_mm"], 125);
+    EXPECT_TRUE(json["input"]["special"]["frost"].is_null());
+    EXPECT_EQ(json["result"]["wb"], 0.49);
+    EXPECT_EQ(json["result"]["binder"], 357);
+    std::map<std::string, std::string> states;
+    for (const auto& c : json["checks"])
+        states[c["id"]] = c["state"];
+    for (const char* id : {"imperm_max_wb", "imperm_min_binder", "imperm_sand_ratio", "pump_size_ratio",
+                           "pump_min_binder", "pump_sand_ratio", "pump_admixture"})
+        EXPECT_EQ(states[id], "pass") << id;
+
+    // At 60 m (1 : 4.0) the 125 mm pipe takes crushed stone up to 125 / 4.0 =
+    // 31.25 mm: 31.5 mm does not fit (31.5 × 4.0 = 126 > 125), and the design exits 1.
+    std::string bigger = kExampleSpecialA;
+    bigger.replace(bigger.find("\"max_size\": 25"), 14, "\"max_size\": 31.5");
+    const Outcome f = run({"design", write("大粒径.qvmix", bigger)});
+    EXPECT_EQ(f.status, 1);
+    EXPECT_NE(f.out.find("最大粒径应不大于 31.2 mm"), std::string::npos) << f.out;
+
+    // The template shows every special key as null.
+    const Json t = Json::parse(run({"design", "--template"}).out);
+    for (const char* key : {"impermeability", "frost", "pumped", "mass"})
+        EXPECT_TRUE(t["special"][key].is_null()) << key;
+    EXPECT_EQ(t["silica_fume"]["percent"], 0);
+    EXPECT_EQ(t["densities"]["silica_fume"], 2200);
 }
 
 } // namespace

@@ -14,6 +14,9 @@ namespace {
 using test::designed;
 using test::stateOf;
 
+constexpr auto P = CheckState::Pass;
+constexpr auto F = CheckState::Fail;
+
 struct HighStrengthCase {
     double grade;
     double wb;          // typed
@@ -34,42 +37,43 @@ TEST_P(HighStrength, RangesHoldFromC60AndWarnOutside)
     in.overrides.water = c.water;
     in.overrides.sandRatio = c.sandRatio;
     in.flyAsh.percent = c.flyAsh;
+    in.admixture.waterReduction = 25;   // the high-range water reducer 7.3.1 asks for
     const DesignResult r = designed(in);
     ASSERT_FALSE(r.binderRaised);
     EXPECT_EQ(stateOf(r, "hs_wb"), c.wbState);
     EXPECT_EQ(stateOf(r, "hs_binder"), c.binderState);
     EXPECT_EQ(stateOf(r, "hs_sand_ratio"), c.sandState);
-    EXPECT_EQ(stateOf(r, "hs_cement"), c.cementState);
-    EXPECT_FALSE(r.anyFailed()) << "the ranges are advice: a warning, not a failure";
+    EXPECT_EQ(stateOf(r, "hs_cement_max"), c.cementState);
+    // A typed value outside Table 7.3.2's range fails (7.3.2: the table holds
+    // without test data; a value beyond it is for trials to justify).
+    const bool anyOutside = c.wbState == F || c.binderState == F || c.sandState == F || c.cementState == F;
+    EXPECT_EQ(r.anyFailed(), anyOutside);
 }
-
-constexpr auto P = CheckState::Pass;
-constexpr auto N = CheckState::Note;
 
 INSTANTIATE_TEST_SUITE_P(Cases, HighStrength, ::testing::Values(
     // C60-C79: W/B 0.28-0.34, binder 480-560
     HighStrengthCase{60, 0.34, 170, 35, 0, P, P, P, P},      // binder 500, cement 500
-    HighStrengthCase{60, 0.35, 170, 42, 20, N, P, P, P},     // binder 486, cement 389
-    HighStrengthCase{79, 0.28, 156.8, 34, 20, P, P, N, P},   // binder 560
-    HighStrengthCase{60, 0.27, 156.8, 43, 20, N, N, N, P},   // binder 581
+    HighStrengthCase{60, 0.35, 170, 42, 20, F, P, P, P},     // binder 486, cement 389
+    HighStrengthCase{79, 0.28, 156.8, 34, 20, P, P, F, P},   // binder 560
+    HighStrengthCase{60, 0.27, 156.8, 43, 20, F, F, F, P},   // binder 581
     HighStrengthCase{60, 0.30, 144, 38, 0, P, P, P, P},      // binder 480
-    HighStrengthCase{60, 0.30, 143.7, 38, 0, P, N, P, P},    // binder 479
-    HighStrengthCase{60, 0.30, 150.3, 38, 0, P, P, P, N},    // binder 501, all cement
+    HighStrengthCase{60, 0.30, 143.7, 38, 0, P, F, P, P},    // binder 479
+    HighStrengthCase{60, 0.30, 150.3, 38, 0, P, P, P, F},    // binder 501, all cement
     // C80-C99: 0.26-0.28, 520-580
     HighStrengthCase{80, 0.28, 156.8, 38, 30, P, P, P, P},   // binder 560
-    HighStrengthCase{80, 0.29, 156.8, 38, 30, N, P, P, P},   // binder 541
-    HighStrengthCase{95, 0.26, 153.4, 38, 30, P, N, P, P},   // binder 590
+    HighStrengthCase{80, 0.29, 156.8, 38, 30, F, P, P, P},   // binder 541
+    HighStrengthCase{95, 0.26, 153.4, 38, 30, P, F, P, P},   // binder 590
     // C100: 0.24-0.26, 550-600
     HighStrengthCase{100, 0.24, 144, 38, 30, P, P, P, P},    // binder 600
-    HighStrengthCase{100, 0.27, 150, 38, 30, N, P, P, P},    // binder 555.6 -> 556
-    HighStrengthCase{100, 0.26, 140.4, 38, 30, P, N, P, P}));  // binder 540
+    HighStrengthCase{100, 0.27, 150, 38, 30, F, P, P, P},    // binder 555.6 -> 556
+    HighStrengthCase{100, 0.26, 140.4, 38, 30, P, F, P, P}));  // binder 540
 
 TEST(HighStrength, NoRangeChecksBelowC60)
 {
     DesignInput in;
     in.grade = 55;
     const DesignResult r = designed(in);
-    for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio", "hs_cement"})
+    for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio", "hs_cement_max", "hs_silica_fume_max"})
         EXPECT_EQ(r.check(id), nullptr) << id;
 }
 
@@ -132,7 +136,9 @@ TEST(Checks, KeepTheirOrderAndIds)
         ids.push_back(c.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"max_wb", "min_grade", "min_binder", "fly_ash_max", "slag_max",
                                              "composite_max", "water_table_range", "influence_by_test", "hs_wb",
-                                             "hs_binder", "hs_sand_ratio", "hs_cement", "chloride", "alkali"}));
+                                             "hs_binder", "hs_sand_ratio", "hs_cement_max", "hs_silica_fume_max",
+                                             "hs_mineral_total", "hs_max_size", "hs_water_reducer", "hs_sand",
+                                             "chloride", "alkali"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "design_fields.h"
 #include "design_file.h"
 #include "design_test_support.h"
+#include "number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,10 @@ TEST(DesignFields, EachNumberRowPointsAtItsOwnPlace)
         const Json written = designToJson(in);
         const Json* place = at(written, f.key);
         ASSERT_NE(place, nullptr);
-        EXPECT_EQ(place->get<double>(), changed);
+        if (f.prefix.empty())
+            EXPECT_EQ(place->get<double>(), changed);
+        else   // a grade with its letter: "P40"
+            EXPECT_EQ(place->get<std::string>(), std::string(f.prefix) + numtext::general(changed));
 
         // Only this key differs from the defaults.
         const Json defaults = designToJson(defaultInput());

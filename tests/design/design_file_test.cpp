@@ -141,7 +141,8 @@ TEST(DesignFile, KeysComeInTheFileOrder)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "grade", "slump", "structure", "exposure",
-                                              "cold_air_entrained", "sigma", "cement", "fly_ash", "slag", "stone",
+                                              "cold_air_entrained", "sigma", "special", "cement", "fly_ash", "slag",
+                                              "silica_fume", "stone",
                                               "sand", "admixture", "method", "assumed_density", "densities", "air",
                                               "overrides"}));
 }

@@ -176,11 +176,13 @@ TEST(WaterBinderRatio, UsesTheStoneCoefficientsAndRoundedInputs)
     EXPECT_EQ(designed(in).wbCalculated, 0.58);
     in.stone.type = StoneType::Crushed;
     in.grade = 60;
-    // fcu,0 = 69.0: 26.129 / (69.0 + 5.2258) = 0.3520; kept, the range check warns
+    // From C60 W/B comes from Table 7.3.2, the middle of 0.28–0.34: 0.31. Formula
+    // 5.1.1 (fcu,0 = 69.0: 26.129 / (69.0 + 5.2258) = 0.3520) is a reference line only.
     const DesignResult r = designed(in);
-    EXPECT_EQ(r.wbCalculated, 0.35);
-    EXPECT_EQ(r.wb, 0.35);
-    EXPECT_EQ(stateOf(r, "hs_wb"), CheckState::Note);
+    EXPECT_EQ(r.wbFormula, 0.35);
+    EXPECT_EQ(r.wbCalculated, 0.31);
+    EXPECT_EQ(r.wb, 0.31);
+    EXPECT_EQ(stateOf(r, "hs_wb"), CheckState::Pass);
 }
 
 // ---- Rule 5: durability ------------------------------------------------------

@@ -124,16 +124,16 @@ TEST(TrialMixRules, DefaultsOfBatchAndStep)
     ASSERT_TRUE(t.ok());
     EXPECT_DOUBLE_EQ(t.sheet->batchLitres, 25);
 
-    // (b) at C60: fcu,0 = 1.15 × 60 = 69.0; W/B = 0.53 × 41.3 / (69.0 + 0.53 × 0.20 × 41.3)
-    // = 21.889 / 73.3778 = 0.2983 -> 0.30; the step is 0.02: 0.28, 0.30, 0.32.
+    // (b) at C60: W/B from Table 7.3.2, the middle of 0.28–0.34: 0.31 (formula
+    // 5.1.1's 0.30 is a reference only); the step is 0.02: 0.29, 0.31, 0.33.
     DesignInput hs = designB();
     hs.grade = 60;
     t = trialMixes(designed(hs));
     ASSERT_TRUE(t.ok());
     EXPECT_DOUBLE_EQ(t.sheet->wbStep, 0.02);
-    EXPECT_DOUBLE_EQ(t.sheet->mixes[0].wb, 0.28);
-    EXPECT_DOUBLE_EQ(t.sheet->mixes[1].wb, 0.30);
-    EXPECT_DOUBLE_EQ(t.sheet->mixes[2].wb, 0.32);
+    EXPECT_DOUBLE_EQ(t.sheet->mixes[0].wb, 0.29);
+    EXPECT_DOUBLE_EQ(t.sheet->mixes[1].wb, 0.31);
+    EXPECT_DOUBLE_EQ(t.sheet->mixes[2].wb, 0.33);
 }
 
 // Typed settings: 30 L, step 0.03, sand ratio step 2 %. For (a): W/B 0.57, 0.63;
@@ -249,11 +249,14 @@ TEST(TrialClauses, AreTheStandardsOwn)
         for (const char* wrong : {"6.1.2", "6.1.4", "7.5"})
             EXPECT_EQ(notes.find(wrong), std::string::npos) << wrong;
         if (c.grade >= 60) {
-            for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio", "hs_cement"}) {
+            for (const char* id : {"hs_wb", "hs_binder", "hs_sand_ratio"}) {
                 const Check* check = r.check(id);
                 ASSERT_NE(check, nullptr) << id;
                 EXPECT_EQ(check->clause, "JGJ 55-2011 第 7.3.2 条、表 7.3.2") << id;
             }
+            const Check* cement = r.check("hs_cement_max");
+            ASSERT_NE(cement, nullptr);
+            EXPECT_EQ(cement->clause, "JGJ 55-2011 第 7.3.2 条");
         }
     }
 }
