@@ -6,7 +6,7 @@
 # after the mass-method worked example; Design.png, the design window with a
 # worked design, and Design-trial.png, Design-adjustment.png (with
 # Design-adjustment-chart.png) and Design-site.png, its later pages with trial
-# results and site moisture; StrengthAcceptance.png, the strength acceptance
+# results and site moisture, and Design-special.png, a pumped C35 P8; StrengthAcceptance.png, the strength acceptance
 # window with a batch; Materials.png and Mixes.png, the library's windows
 # over a small sample library.
 #   tools/screenshots.sh DIR
@@ -46,4 +46,4 @@ DISPLAY=":$n" QT_QPA_PLATFORM=xcb LANG=zh_CN.UTF-8 XDG_CONFIG_HOME="$config" \
   "$build/src/app/quorvane_screenshots" "$out"
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb LANG=zh_CN.UTF-8 XDG_CONFIG_HOME="$config" \
   "$build/src/app/calculator_screenshots" "$out"
-ls -l "$out"/{splash,main,hnt,hnt-result,Form1,StandardDeviation,Design,Design-trial,Design-adjustment,Design-adjustment-chart,Design-site,StrengthAcceptance,Materials,Mixes}.png
+ls -l "$out"/{splash,main,hnt,hnt-result,Form1,StandardDeviation,Design,Design-trial,Design-adjustment,Design-adjustment-chart,Design-site,Design-special,StrengthAcceptance,Materials,Mixes}.png

@@ -195,6 +195,27 @@ int main(int argc, char* argv[])
             ok &= adjustment->chartImage().save(dir.filePath(QStringLiteral("Design-adjustment-chart.png")));
         else
             ok = false;
+
+        // Worked example (a) of the special concretes: a pumped C35 P8, crushed
+        // 25 mm, fly ash Ⅱ 15 %, S95 20 %, water reducer 25 % at 2 %, pumped
+        // 60 m through a 125 mm pipe, class 二a.
+        quorvane::design::DesignInput special;
+        special.grade = 35;
+        special.exposure = quorvane::design::Exposure::IIa;
+        special.stone.maxSize = 25;
+        special.flyAsh.percent = 15;
+        special.slag.percent = 20;
+        special.admixture = {25, 2};
+        special.special.impermeability = 8;
+        special.special.pumped = quorvane::design::PumpedInput{60, 125};
+        design.setInput(special);
+        design.pages()->setCurrentIndex(0);
+        const auto& s = design.outcome().result;
+        if (!s || s->masses.cement != 232 || s->masses.stone != 1121) {
+            std::fprintf(stderr, "the design window did not show special example (a)\n");
+            ok = false;
+        }
+        ok &= save(design, dir, "Design-special.png");
     }
     {
         // A sample library: a few materials with their tests and two mixes, one marked for redesign.
