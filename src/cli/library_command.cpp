@@ -87,9 +87,11 @@ library 的选项：
                 const std::vector<std::pair<const char*, bool>> given = {
                     {"--kind", !st->kind.empty()}, {"--search", !st->search.empty()}, {"--material", !st->material.empty()},
                     {"--all", st->all}, {"--json", st->json}};
-                for (const auto& [name, set] : given)
+                for (const auto& [option, set] : given) {
+                    const std::string name = option;   // captured below: clang 14 cannot capture a binding
                     if (set && std::none_of(allowed.begin(), allowed.end(), [&](const char* n) { return std::string(n) == name; }))
                         throw UsageError{std::string("选项 ") + name + " 不用于 library " + a};
+                }
             };
             if (a.empty())
                 throw UsageError{"library 需要一个操作：list、show、add、retire、export、import（--help 查看用法）"};

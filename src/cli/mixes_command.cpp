@@ -73,9 +73,11 @@ mixes 的选项：
                     {"--search", !st->search.empty()}, {"--grade", !st->grade.empty()}, {"--slump", !st->slump.empty()},
                     {"--status", !st->status.empty()}, {"--material", !st->material.empty()}, {"--name", !st->name.empty()},
                     {"--special", !st->special.empty()}, {"--use", !st->use.empty()}, {"--json", st->json}};
-                for (const auto& [name, set] : given)
+                for (const auto& [option, set] : given) {
+                    const std::string name = option;   // captured below: clang 14 cannot capture a binding
                     if (set && std::none_of(allowed.begin(), allowed.end(), [&](const char* n) { return std::string(n) == name; }))
                         throw UsageError{std::string("选项 ") + name + " 不用于 mixes " + a};
+                }
             };
             if (a.empty())
                 throw UsageError{"mixes 需要一个操作：list、show、export、add（--help 查看用法）"};
