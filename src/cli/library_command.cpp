@@ -78,20 +78,13 @@ library 的选项：
             refuseLeftovers(app);
             const std::string& a = st->action;
             const auto arity = [&](std::size_t n, const char* what) {
-                if (st->args.size() < n)
-                    throw UsageError{"library " + a + " 需要" + what + "（--help 查看用法）"};
-                if (st->args.size() > n)
-                    throw UsageError{"多余的参数：" + files::shortenedForMessage(st->args[n]) + "（--help 查看用法）"};
+                requireArguments(st->args, n, "library " + a, what);
             };
             const auto only = [&](std::initializer_list<const char*> allowed) {
                 const std::vector<std::pair<const char*, bool>> given = {
                     {"--kind", !st->kind.empty()}, {"--search", !st->search.empty()}, {"--material", !st->material.empty()},
                     {"--all", st->all}, {"--json", st->json}};
-                for (const auto& [option, set] : given) {
-                    const std::string name = option;   // captured below: clang 14 cannot capture a binding
-                    if (set && std::none_of(allowed.begin(), allowed.end(), [&](const char* n) { return std::string(n) == name; }))
-                        throw UsageError{std::string("选项 ") + name + " 不用于 library " + a};
-                }
+                refuseOptionsBesides(given, allowed, "library " + a);
             };
             if (a.empty())
                 throw UsageError{"library 需要一个操作：list、show、add、retire、export、import（--help 查看用法）"};

@@ -63,21 +63,14 @@ mixes 的选项：
             refuseLeftovers(app);
             const std::string& a = st->action;
             const auto arity = [&](std::size_t n, const char* what) {
-                if (st->args.size() < n)
-                    throw UsageError{"mixes " + a + " 需要" + what + "（--help 查看用法）"};
-                if (st->args.size() > n)
-                    throw UsageError{"多余的参数：" + files::shortenedForMessage(st->args[n]) + "（--help 查看用法）"};
+                requireArguments(st->args, n, "mixes " + a, what);
             };
             const auto only = [&](std::initializer_list<const char*> allowed) {
                 const std::vector<std::pair<const char*, bool>> given = {
                     {"--search", !st->search.empty()}, {"--grade", !st->grade.empty()}, {"--slump", !st->slump.empty()},
                     {"--status", !st->status.empty()}, {"--material", !st->material.empty()}, {"--name", !st->name.empty()},
                     {"--special", !st->special.empty()}, {"--use", !st->use.empty()}, {"--json", st->json}};
-                for (const auto& [option, set] : given) {
-                    const std::string name = option;   // captured below: clang 14 cannot capture a binding
-                    if (set && std::none_of(allowed.begin(), allowed.end(), [&](const char* n) { return std::string(n) == name; }))
-                        throw UsageError{std::string("选项 ") + name + " 不用于 mixes " + a};
-                }
+                refuseOptionsBesides(given, allowed, "mixes " + a);
             };
             if (a.empty())
                 throw UsageError{"mixes 需要一个操作：list、show、export、add（--help 查看用法）"};

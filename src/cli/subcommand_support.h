@@ -14,8 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvane::cli {
 
@@ -54,6 +57,15 @@ std::string usageMessage(const CLI::ParseError& error);
 // message for an option name ("--air" given to mass); it returns "" otherwise.
 void refuseLeftovers(const CLI::App& command,
                      const std::function<std::string(const std::string&)>& explain = {});
+
+// Subcommands with actions ("library list", "mixes export"): `where` names
+// them ("library list"). The arguments after the action must be exactly `n`
+// (`what` says what they are); an option the action does not take is a usage
+// error naming it. `given` lists the action-dependent options in the order
+// they are checked, each with whether it was given.
+void requireArguments(const std::vector<std::string>& args, std::size_t n, const std::string& where, const char* what);
+void refuseOptionsBesides(const std::vector<std::pair<const char*, bool>>& given,
+                          std::initializer_list<const char*> allowed, const std::string& where);
 
 // Writes JSON on one line, or indented; bytes that are not UTF-8 become U+FFFD
 // so the output is always valid JSON.
