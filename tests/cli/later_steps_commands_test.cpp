@@ -158,7 +158,9 @@ protected:
     fs::path file;
     void SetUp() override
     {
-        file = fs::path(QUORVANE_TEST_TEMP) / "design_with_trial.qvmix";
+        // One file per test: ctest runs the tests of this fixture side by side.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        file = fs::path(QUORVANE_TEST_TEMP) / (std::string("design_with_trial_") + test->name() + ".qvmix");
         fs::remove(file);
     }
     void TearDown() override { fs::remove(file); }
