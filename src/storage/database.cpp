@@ -57,6 +57,27 @@ const std::vector<std::vector<const char*>>& migrations()
             " test_id BIGINT NOT NULL REFERENCES material_tests(id), PRIMARY KEY (mix_id, role))",
             "CREATE INDEX mix_materials_material ON mix_materials (material_id)",
         },
+        {
+            // Strength records: one row per group of cubes cast in production.
+            // The cubes and a typed group value are kept as typed; the group
+            // value the three-cube rule gives is kept in tenths of a MPa, so
+            // sums over it are exact (NULL: the group gives no result).
+            "CREATE TABLE strength_records ("
+            " id {ID}, cast_date TEXT NOT NULL, test_date TEXT NOT NULL, age_days INTEGER NOT NULL,"
+            " grade INTEGER NOT NULL, mix_id BIGINT REFERENCES mixes(id),"
+            " project TEXT NOT NULL, part TEXT NOT NULL, specimen_mm INTEGER NOT NULL,"
+            " size_factor TEXT NOT NULL, cubes TEXT NOT NULL, entered_value TEXT NOT NULL,"
+            " value_tenths INTEGER, rule TEXT NOT NULL, created_at TEXT NOT NULL)",
+            "CREATE INDEX strength_records_grade ON strength_records (grade, cast_date)",
+            "CREATE INDEX strength_records_mix ON strength_records (mix_id)",
+
+            // Mix notices as issued: the notice is kept as it was issued and
+            // printed again from what is kept, never recomputed.
+            "CREATE TABLE mix_notices ("
+            " id {ID}, number TEXT NOT NULL UNIQUE, mix_id BIGINT NOT NULL REFERENCES mixes(id),"
+            " issued_at TEXT NOT NULL, content TEXT NOT NULL)",
+            "CREATE INDEX mix_notices_mix ON mix_notices (mix_id)",
+        },
     };
     return steps;
 }

@@ -32,7 +32,7 @@
 namespace quorvane::storage {
 
 inline constexpr const char* kEnvironmentVariable = "QUORVANE_DB";
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 // How long SQLite waits for another program's write before giving up.
 inline constexpr int kBusyTimeoutMs = 10000;
 
