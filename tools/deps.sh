@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libuchardet-dev
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libqt6sql6-sqlite libqt6sql6-psql postgresql python3
+  libxlsxwriter-dev python3-openpyxl
   clang libclang-rt-14-dev
   fonts-arphic-uming
   qt6-translations-l10n
