@@ -400,11 +400,9 @@ std::vector<std::string> noticeLines(const MixNotice& n)
 
 void writeNotice(const MixNotice& notice, ReportSink& sink)
 {
-    bool first = true;
-    for (const std::string& line : noticeLines(notice)) {
-        sink.putText(line, !first);
-        first = false;
-    }
+    // Each line on a line of its own, after whatever the document held, as the other reports.
+    for (const std::string& line : noticeLines(notice))
+        sink.putText(line, true);
 }
 
 std::string noticeHtml(const MixNotice& n)
