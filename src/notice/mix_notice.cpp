@@ -169,6 +169,16 @@ std::string NoticeBuild::message() const
     return design::errorsText(errors);
 }
 
+std::string noticeRefusal(const storage::Mix& mix)
+{
+    const std::string which = "配合比 " + mix.number;
+    if (!mix.redesign.empty())
+        return which + " 标记为" + storage::kRedesignMark + "，不能开具通知单";
+    if (mix.status != storage::MixStatus::Approved)
+        return which + " 状态为" + storage::statusText(mix.status) + "，只有已确定的配合比才能开具通知单";
+    return {};
+}
+
 std::vector<design::FieldError> checkRequest(const NoticeRequest& request)
 {
     return design::validateSite(request.site);
@@ -201,14 +211,9 @@ NoticeBuild buildNotice(const storage::Mix& mix, const std::vector<NoticeMateria
 {
     NoticeBuild out;
     const std::string which = "配合比 " + mix.number;
-    if (!mix.redesign.empty()) {
-        out.refusal = which + " 标记为" + storage::kRedesignMark + "，不能开具通知单";
+    out.refusal = noticeRefusal(mix);
+    if (!out.refusal.empty())
         return out;
-    }
-    if (mix.status != storage::MixStatus::Approved) {
-        out.refusal = which + " 状态为" + storage::statusText(mix.status) + "，只有已确定的配合比才能开具通知单";
-        return out;
-    }
     out.errors = checkRequest(request);
     if (!out.errors.empty())
         return out;

@@ -78,6 +78,9 @@ struct NoticeBuild {
     std::string message() const;              // the refusal or the field messages, one a line
 };
 
+// Why the mix gets no notice (its status, the redesign mark); empty when it may.
+std::string noticeRefusal(const storage::Mix& mix);
+
 // The input alone, by the site engine's checks: empty when it may be used.
 std::vector<design::FieldError> checkRequest(const NoticeRequest& request);
 
