@@ -7,6 +7,7 @@
 #include "mix_notice_dialog.h"
 #include "mixes_window.h"
 #include "scripted_dialogs.h"
+#include "shell_harness.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -220,6 +222,43 @@ private slots:
         for (const char* name : {"project", "part", "sandMoisture", "stoneMoisture", "batch", "remarks"})
             QVERIFY2(dialog.findChild<QLineEdit*>(QString::fromLatin1(name)), name);
         QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("bags"))->accessibleName(), QStringLiteral("整袋"));
+    }
+
+    void fromTheToolsMenuTheNoticeGoesIntoTheProgramsDocument()
+    {
+        const QString path = dir->filePath(QStringLiteral("lab.sqlite"));
+        {
+            storage::Location loc;
+            loc.path = path.toStdString();
+            auto other = *storage::Library::open(loc);
+            QVERIFY(other->addMix({"C30 梁板", "", storage::MixStatus::Approved, designText(30), {}}).ok());
+        }
+        qputenv("QUORVANE_DB", path.toUtf8());
+        testing::ProgramWithCalculators program;
+        program.trigger("mnuToolsMixes");
+        auto* mixes = program.main->findChild<ui::MixesWindow*>();
+        QVERIFY(mixes && mixes->isVisible());
+        mixes->table()->selectRow(0);
+        QString number;
+        program.dialogs.onExec = [&](QDialog& dialog) {
+            type(dialog, "sandMoisture", QStringLiteral("3.5"));
+            type(dialog, "stoneMoisture", QStringLiteral("1"));
+            type(dialog, "project", QStringLiteral("砂石大厦"));
+            click(dialog, "issue");
+            if (auto* d = qobject_cast<ui::MixNoticeDialog*>(&dialog); d && d->issued())
+                number = QString::fromStdString(d->issued()->number);
+            click(dialog, "insert");
+            return int(QDialog::Accepted);
+        };
+        click(*mixes, "issueNotice");
+        qunsetenv("QUORVANE_DB");
+        QVERIFY(number.startsWith(QStringLiteral("TZ-")));
+        QVERIFY(program.text());
+        const QString text = program.text()->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("混凝土配合比通知单\n通知单编号：") + number), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("工程名称：砂石大厦")), qPrintable(text));
+        QCOMPARE(mixes->notices()->count(), 1);
+        program.closeDiscardingChanges();
     }
 
 private:
