@@ -444,7 +444,7 @@ std::string noticeHtml(const MixNotice& n)
     if (n.bags)
         h += "<p>" + html(bagsText(*n.bags)) + "</p>";
     h += "<p>备注：" + html(orNone(n.remarks)) + "</p>";
-    h += "<p>&nbsp;</p><table width=\"100%\"><tr><td>试验：</td><td>审核：</td><td>批准：</td></tr></table>";
+    h += "<p>&nbsp;</p><table width=\"100%\"><tr><td>试验：__________</td><td>审核：__________</td><td>批准：__________</td></tr></table>";
     h += "</body></html>";
     return h;
 }
