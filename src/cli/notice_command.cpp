@@ -91,7 +91,7 @@ Subcommand noticeCommand()
 {
     Subcommand c;
     c.name = "notice";
-    c.usage = "配合比编号 --sand-moisture a --stone-moisture b [选项] | --reprint 通知单编号 | list [配合比编号]";
+    c.usage = "配合比编号 --sand-moisture a --stone-moisture b [选项] | --reprint 通知单编号 | list [配合比编号] | scheme [规则]";
     c.summary = "为已确定的配合比开具配合比通知单（按当天砂、石含水率），重新打印，列出";
     c.details = std::string(R"(notice 的用法：
   notice 配合比编号 --sand-moisture a --stone-moisture b [选项]
@@ -100,6 +100,8 @@ Subcommand noticeCommand()
                         按存入时的内容重新打印（不按配合比的现状重算）
   notice list [配合比编号]
                         列出已开具的通知单（新的在前）
+  notice scheme [规则]  显示或设置通知单编号规则：{yyyy}、{yy}、{mm} 和一个 {seq} 或 {seq:位数}，
+                        默认 TZ-{yyyy}-{seq:3}
 notice 的选项：
 )") + kDbOptionHelp + R"(  --sand-moisture 数    砂含水率 a，%（0～20）
   --stone-moisture 数   石含水率 b，%（0～20）
@@ -132,6 +134,7 @@ notice 的选项：
         return [st, bags, &app](const Io& io) {
             refuseLeftovers(app);
             const bool listing = !st->args.empty() && st->args[0] == "list";
+            const bool scheme = !st->args.empty() && st->args[0] == "scheme";
             const std::vector<std::pair<const char*, bool>> given = {
                 {"--sand-moisture", !st->sand.empty()}, {"--stone-moisture", !st->stone.empty()},
                 {"--admixture-solids", !st->solids.empty()}, {"--batch", !st->batch.empty()},
@@ -139,7 +142,12 @@ notice 的选项：
                 {"--remarks", !st->remarks.empty()}, {"--pdf", !st->pdf.empty()}, {"--reprint", !st->reprint.empty()},
                 {"--json", st->json}};
             std::string action;
-            if (listing) {
+            if (scheme) {
+                action = "notice scheme";
+                if (st->args.size() > 2)
+                    throw UsageError{"notice scheme 最多需要一个编号规则，如 TZ-{yyyy}-{seq:3}"};
+                refuseOptionsBesides(given, {}, action);
+            } else if (listing) {
                 action = "notice list";
                 if (st->args.size() > 2)
                     throw UsageError{"notice list 最多需要一个配合比编号"};
@@ -184,6 +192,16 @@ notice 的选项：
             return runStorage(io, [&] {
                 const std::shared_ptr<storage::Library> lib = openLibrary(st->db);
                 storage::MixNotices notices(*lib);
+                if (scheme) {
+                    if (st->args.size() == 2)
+                        if (std::optional<storage::Error> e = notices.setNumberScheme(st->args[1]))
+                            throw StorageRefusal{e->message};
+                    auto current = notices.numberScheme();
+                    if (!current.ok())
+                        throw StorageRefusal{current.error.message};
+                    io.out << *current << "\n";
+                    return static_cast<int>(ExitOk);
+                }
                 if (listing) {
                     std::int64_t mixId = 0;
                     if (st->args.size() == 2) {

@@ -128,6 +128,25 @@ TEST_F(NoticeCommandTest, RefusesADraftWrongInputAndWrongUse)
     EXPECT_EQ(missing.err, "quorvane-mix: 配合比库中没有编号为“TZ-1999-001”的通知单\n");
 }
 
+TEST_F(NoticeCommandTest, TheNumberSchemeIsShownSetAndChecked)
+{
+    Outcome shown = lib({"notice", "scheme"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, "TZ-{yyyy}-{seq:3}\n");
+    Outcome set = lib({"notice", "scheme", "通知-{yy}{mm}-{seq:2}"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "通知-{yy}{mm}-{seq:2}\n");
+    Outcome issued = issue(mixes[0]);
+    ASSERT_EQ(issued.status, 0) << issued.err;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("通知单编号：通知-\\d{4}-01　")).match(QString::fromStdString(issued.out)).hasMatch())
+        << issued.out;
+    Outcome bad = lib({"notice", "scheme", "TZ-{yyyy}"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(contains(bad.err, "通知单编号规则“TZ-{yyyy}”不能使用：缺少序号 {seq}")) << bad.err;
+    EXPECT_EQ(lib({"notice", "scheme"}).out, "通知-{yy}{mm}-{seq:2}\n");
+    EXPECT_EQ(lib({"notice", "scheme", "--json"}).status, 2);
+}
+
 TEST_F(NoticeCommandTest, WritesAPdfThatReadsAsTheNotice)
 {
     const std::string pdf = path("通知单 砂石.pdf");
