@@ -3,6 +3,7 @@
 #include "design_report.h"
 #include "mix_notice.h"
 #include "notice_output.h"
+#include "notice_pdf.h"
 #include "number_text.h"
 
 #include <QComboBox>
@@ -173,12 +174,10 @@ void MixNoticeDialog::issue()
         return;
     }
     issued_ = *stored;
+    // As it prints: the stored notice with its tables.
     const notice::NoticeReading reading = notice::readNotice(issued_->content);
-    QStringList lines;
     if (reading.notice)
-        for (const std::string& line : notice::noticeLines(*reading.notice))
-            lines << q(line);
-    preview_->setPlainText(lines.join(QLatin1Char('\n')));
+        notice::fillNoticeDocument(*preview_->document(), *reading.notice);
     issue_->setEnabled(false);
     for (QPushButton* b : {insert_, pdf_, print_}) {
         b->setEnabled(true);

@@ -156,7 +156,6 @@ private slots:
             QVERIFY2(messageOf(dialog).contains(QStringLiteral("每盘方量")), qPrintable(messageOf(dialog)));
             QVERIFY(!d->issued());
             QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("insert"))->isEnabled());
-            // The hand-worked batch of tests/notice: 0.5 m³, whole bags to the nearest.
             type(dialog, "batch", QStringLiteral("0.5"));
             dialog.findChild<QComboBox*>(QStringLiteral("bags"))->setCurrentIndex(1);
             type(dialog, "remarks", QStringLiteral("冬季施工注意保温"));
@@ -178,13 +177,19 @@ private slots:
         };
         click(window, "issueNotice");
         QCOMPARE(dialogs.count(QStringLiteral("exec")), 1);
-        QVERIFY2(preview.startsWith(QStringLiteral("混凝土配合比通知单\n通知单编号：TZ-2026-001　　日期：2026-03-18\n"
-                                                   "工程名称：砂石大厦　　浇筑部位：三层梁板\n")), qPrintable(preview));
-        QVERIFY2(preview.contains(QStringLiteral("\n  砂                777            804              402.0                     405.1\n")),
-                 qPrintable(preview));
-        QVERIFY(preview.endsWith(QStringLiteral("备注：冬季施工注意保温\n试验：__________　　审核：__________　　批准：__________")));
+        // The dialog shows it as it prints, with its tables.
+        for (const QString& part : {QStringLiteral("混凝土配合比通知单"), QStringLiteral("编号：TZ-2026-001"), QStringLiteral("日期：2026-03-18"),
+                                    QStringLiteral("砂石大厦"), QStringLiteral("三层梁板"), QStringLiteral("405.1"),
+                                    QStringLiteral("备注：冬季施工注意保温"), QStringLiteral("批准：__________")})
+            QVERIFY2(preview.contains(part), qPrintable(part + "\n" + preview));
+        // The document gets the report lines (the hand-worked batch of tests/notice: 0.5 m³, whole bags to the nearest).
         QCOMPARE(documents.made, 1);
-        QCOMPARE(documents.all.front()->toPlainText(), QStringLiteral("\n") + preview);
+        const QString report = documents.all.front()->toPlainText();
+        QVERIFY2(report.startsWith(QStringLiteral("\n混凝土配合比通知单\n通知单编号：TZ-2026-001　　日期：2026-03-18\n"
+                                                  "工程名称：砂石大厦　　浇筑部位：三层梁板\n")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("\n  砂                777            804              402.0                     405.1\n")),
+                 qPrintable(report));
+        QVERIFY(report.endsWith(QStringLiteral("备注：冬季施工注意保温\n试验：__________　　审核：__________　　批准：__________")));
         for (const QString& file : {pdf, printed}) {
             QFile f(file);
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
@@ -202,7 +207,7 @@ private slots:
         window.choose(QString::fromStdString(approved));
         click(window, "insertNotice");
         QCOMPARE(window.status()->text(), QStringLiteral("通知单 TZ-2026-001 已插入文档"));
-        QCOMPARE(documents.all.front()->toPlainText(), QStringLiteral("\n") + preview + QStringLiteral("\n") + preview);
+        QCOMPARE(documents.all.front()->toPlainText(), report + report);
         dialogs.fileNames << dir->filePath(QStringLiteral("again"));
         click(window, "exportNoticePdf");
         QVERIFY(QFile::exists(dir->filePath(QStringLiteral("again.pdf"))));
