@@ -60,7 +60,7 @@ void writePdf(const notice::MixNotice& n, const std::string& path)
 #endif
 }
 
-json storedJson(const storage::StoredNotice& stored, const notice::MixNotice&)
+json storedJson(const storage::StoredNotice& stored)
 {
     json j;
     j["id"] = stored.id;
@@ -68,7 +68,8 @@ json storedJson(const storage::StoredNotice& stored, const notice::MixNotice&)
     j["mix_id"] = stored.mixId;
     j["mix_number"] = stored.mixNumber;
     j["issued_at"] = stored.issuedAt;
-    j["notice"] = json::parse(stored.content, nullptr, false);
+    const json content = json::parse(stored.content, nullptr, false);
+    j["notice"] = content.is_discarded() ? json() : content;   // null: damaged
     return j;
 }
 
@@ -78,7 +79,7 @@ void print(const Io& io, const storage::StoredNotice& stored, bool asJson, const
     if (!pdf.empty())
         writePdf(n, pdf);
     if (asJson) {
-        writeJson(io.out, storedJson(stored, n), true);
+        writeJson(io.out, storedJson(stored), true);
         return;
     }
     for (const std::string& line : notice::noticeLines(n))
@@ -216,14 +217,15 @@ notice 的选项：
                     if (st->json) {
                         json out = json::array();
                         for (const storage::StoredNotice& s : *list)
-                            out.push_back(storedJson(s, readStored(s)));
+                            out.push_back(storedJson(s));
                         writeJson(io.out, out, true);
                     } else {
                         io.out << "编号\t配合比\t开具时间\t工程\t部位\n";
                         for (const storage::StoredNotice& s : *list) {
-                            const notice::MixNotice n = readStored(s);
-                            io.out << s.number << "\t" << n.mixNumber << "\t" << s.issuedAt << "\t" << n.project << "\t"
-                                   << n.part << "\n";
+                            // One damaged notice does not hide the others.
+                            const notice::NoticeReading r = notice::readNotice(s.content);
+                            io.out << s.number << "\t" << (r.notice ? r.notice->mixNumber : s.mixNumber) << "\t" << s.issuedAt
+                                   << "\t" << (r.notice ? r.notice->project + "\t" + r.notice->part : r.error + "\t") << "\n";
                         }
                         io.out << "共 " << list->size() << " 张通知单\n";
                     }

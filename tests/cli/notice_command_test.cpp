@@ -2,6 +2,7 @@
 // issuing, printing again from what was stored, refusals, listing, the PDF.
 
 #include "cli_run.h"
+#include "library.h"
 
 #include <QFile>
 #include <QProcess>
@@ -126,6 +127,35 @@ TEST_F(NoticeCommandTest, RefusesADraftWrongInputAndWrongUse)
     Outcome missing = lib({"notice", "--reprint", "TZ-1999-001"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "quorvane-mix: 配合比库中没有编号为“TZ-1999-001”的通知单\n");
+}
+
+TEST_F(NoticeCommandTest, ADamagedNoticeIsNamedAndHidesNoOther)
+{
+    ASSERT_EQ(issue(mixes[0], {"--project", "甲"}).status, 0);
+    Outcome second = issue(mixes[0], {"--project", "乙"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    const std::string number = second.out.substr(second.out.find("TZ-"), 11);
+    {
+        storage::Location loc;
+        loc.path = db;
+        auto opened = storage::Library::open(loc);
+        ASSERT_TRUE(opened.ok());
+        storage::Database& database = (*opened)->database();
+        ASSERT_FALSE(database.write([&] {
+            database.query(QStringLiteral("UPDATE mix_notices SET content = '{' WHERE number = ?"), {QString::fromStdString(number)});
+        }));
+    }
+    Outcome list = lib({"notice", "list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(contains(list.out, "\t甲\t")) << list.out;
+    EXPECT_TRUE(contains(list.out, number + "\t" + mixes[0] + "\t")) << list.out;
+    EXPECT_TRUE(contains(list.out, "通知单的内容已损坏（不是 JSON）")) << list.out;
+    Outcome asJson = lib({"notice", "list", "--json"});
+    ASSERT_EQ(asJson.status, 0) << asJson.err;
+    EXPECT_TRUE(asJson.json()[0]["notice"].is_null());
+    Outcome reprint = lib({"notice", "--reprint", number});
+    EXPECT_EQ(reprint.status, 1);
+    EXPECT_EQ(reprint.err, "quorvane-mix: " + number + "：通知单的内容已损坏（不是 JSON）\n");
 }
 
 TEST_F(NoticeCommandTest, TheNumberSchemeIsShownSetAndChecked)
