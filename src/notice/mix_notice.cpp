@@ -375,7 +375,7 @@ NoticeReading readNotice(std::string_view text)
         n.remarks = field(j, "remarks");
         out.notice = std::move(n);
     } catch (const json::exception& e) {
-        out.error = std::string("通知单的内容已损坏（") + e.what() + "）";
+        out.error = std::string("通知单的内容已损坏：有一项缺少或类型不对（") + e.what() + "）";
     }
     return out;
 }

@@ -229,6 +229,17 @@ TEST(MixNotice, TheStoredTextReadsBackUnchanged)
 
     EXPECT_FALSE(readNotice("{").notice);
     EXPECT_FALSE(readNotice(R"({"format": 1, "number": "TZ-2026-001"})").notice);
+    // A number beyond any double (an edited export): refused, never printed as inf.
+    std::string edited = text;
+    edited.replace(edited.find("\"batch_m3\": 0.5"), 15, "\"batch_m3\": 1e999");
+    const NoticeReading inf = readNotice(edited);
+    EXPECT_FALSE(inf.notice) << edited;
+    EXPECT_EQ(inf.error, "通知单的内容已损坏（不是 JSON）");
+    nlohmann::ordered_json missing = nlohmann::ordered_json::parse(text);
+    missing["site"]["sand"] = "八百";
+    const NoticeReading wrongType = readNotice(missing.dump());
+    EXPECT_FALSE(wrongType.notice);
+    EXPECT_EQ(wrongType.error.rfind("通知单的内容已损坏：有一项缺少或类型不对", 0), 0u) << wrongType.error;
     nlohmann::ordered_json newer = nlohmann::ordered_json::parse(text);
     newer["format"] = kNoticeFormat + 1;
     const NoticeReading refused = readNotice(newer.dump());
