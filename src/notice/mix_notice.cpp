@@ -293,7 +293,13 @@ storage::Result<storage::StoredNotice> issueNotice(storage::Library& library, st
         return R::failure({storage::ErrorCode::Invalid, design::errorsText(errors)});
     storage::MixNotices notices(library);
     return notices.issue(mixIdOrNumber, [&](const storage::Mix& mix, const std::string& number, const QDateTime& at) {
-        const NoticeBuild built = buildNotice(mix, noticeMaterials(library, mix), request, number, at.date());
+        NoticeBuild built;
+        try {
+            built = buildNotice(mix, noticeMaterials(library, mix), request, number, at.date());
+        } catch (const std::exception& e) {
+            // Whatever went wrong rolls the issue back, as a refusal does.
+            throw storage::Failure{{storage::ErrorCode::Failed, "配合比 " + mix.number + " 的通知单不能生成：" + e.what()}};
+        }
         if (!built.ok())
             throw storage::Failure{{storage::ErrorCode::Invalid, built.message()}};
         return noticeJson(*built.notice);
