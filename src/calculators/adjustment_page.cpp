@@ -360,6 +360,7 @@ void AdjustmentPage::refresh()
     wb_->setText(wb);
     setMassRow(masses_, 0, 0, a->adjusted, 0);
     setMassRow(masses_, 1, 0, a->density.lab, 0);
+    showSilicaFume(masses_, 0, a->adjusted.silicaFume > 0);
     const design::DensityCorrection& d = a->density;
     QString density = QStringLiteral("ρc,c = %1 kg/m³").arg(qs(design::fixedText(d.calculated)));
     if (d.measured) {
@@ -375,8 +376,12 @@ void AdjustmentPage::refresh()
     for (const design::Check& c : d.checks)
         density += QLatin1Char('\n') + qs(design::checkLine(c));
     density_->setText(density);
-    ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
-                    + qs(design::mixRatioText(d.ratio)));
+    if (d.lab.silicaFume > 0)
+        ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = ")
+                        + qs(design::mixRatioText(d.ratio, design::silicaFumeRatio(d.lab))));
+    else
+        ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
+                        + qs(design::mixRatioText(d.ratio)));
     QStringList notes;
     for (const std::string& note : a->notes)
         notes << QStringLiteral("注：") + qs(note);

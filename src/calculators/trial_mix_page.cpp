@@ -120,6 +120,8 @@ void TrialMixPage::refresh()
         setMassRow(perM3_, i, 2, m.perM3, 0);
         setMassRow(perBatch_, i, 2, m.perBatch, 2);
     }
+    for (QTableWidget* table : {perM3_, perBatch_})
+        showSilicaFume(table, 2, sheet.mixes[0].perM3.silicaFume > 0);
     batch_->setPlaceholderText(QStringLiteral("默认 %1").arg(
         qs(design::fixedText(design::minimumBatchLitres(window_.outcome().result->input.stone.maxSize)))));
     wbStep_->setPlaceholderText(

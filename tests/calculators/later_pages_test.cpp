@@ -9,6 +9,7 @@
 #include "design_window_fixture.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
+#include "design_parts.h"
 #include "site_mix.h"
 
 #include <QChart>
@@ -29,15 +30,33 @@ using namespace calculator_tests;
 using quorvane::ScriptedDialogs;
 using quorvane::ui::AdjustmentPage;
 using quorvane::ui::DesignWindow;
+namespace design = quorvane::design;
 
 namespace {
 
 QTableWidget* table(QWidget& w, const char* name) { return control<QTableWidget>(w, name); }
 
+// A cell as the user sees it: `column` counts the columns shown.
 QString cell(QWidget& w, const char* name, int row, int column)
 {
-    QTableWidgetItem* item = table(w, name)->item(row, column);
-    return item ? item->text() : QString();
+    QTableWidget* t = table(w, name);
+    for (int c = 0, shown = 0; c < t->columnCount(); ++c)
+        if (!t->isColumnHidden(c) && shown++ == column) {
+            QTableWidgetItem* item = t->item(row, c);
+            return item ? item->text() : QString();
+        }
+    return QStringLiteral("(no column %1)").arg(column);
+}
+
+// The headers of the columns shown.
+QStringList headers(QWidget& w, const char* name)
+{
+    QTableWidget* t = table(w, name);
+    QStringList out;
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (!t->isColumnHidden(c))
+            out << t->horizontalHeaderItem(c)->text();
+    return out;
 }
 
 QString text(QWidget& w, const char* name) { return control<QLabel>(w, name)->text(); }
@@ -93,6 +112,7 @@ private slots:
     void groupValuesBesideTheCubes();
     void wholeBagsAndCaptionsAfterARefusal();
     void seepageAndConfirmationOnTheAdjustmentPage();
+    void silicaFumeHasItsColumnOnEveryPage();
 };
 
 void LaterPagesTest::pagesFillFromTheDesign()
@@ -471,6 +491,37 @@ void LaterPagesTest::seepageAndConfirmationOnTheAdjustmentPage()
     QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 69.0, 72.4}));
     typeInto(w, "trial.confirmation", QStringLiteral("70.1, 6x"));
     QVERIFY(field(w, "trial.confirmation")->property("refused").toBool());
+}
+
+// Example B with 5 % silica fume (fb typed, Table 5.1.3 has no coefficient for
+// it): each page shows the silica fume mass the engine gives that mix in its
+// own column between 矿渣粉 and 砂, and the laboratory ratio names it. Without
+// silica fume the column is not shown (the pages look as before).
+void LaterPagesTest::silicaFumeHasItsColumnOnEveryPage()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    const QStringList plain = {QStringLiteral("水泥"), QStringLiteral("粉煤灰"), QStringLiteral("矿渣粉"), QStringLiteral("砂"),
+                               QStringLiteral("石"),   QStringLiteral("水"),     QStringLiteral("外加剂")};
+    QCOMPARE(headers(w, "siteMasses"), plain);
+    typeInto(w, "overrides.fb", QStringLiteral("41.1"));
+    typeInto(w, "silica_fume.percent", QStringLiteral("5"));
+    typeResults(w);
+    const design::Masses& calculated = w.model().outcome().result->masses;
+    QVERIFY(calculated.silicaFume > 0);
+    QStringList withSilica = plain;
+    withSilica.insert(3, QStringLiteral("硅灰"));
+    QCOMPARE(headers(w, "siteMasses"), withSilica);
+    QCOMPARE(headers(w, "adjustedMasses"), withSilica);
+    QCOMPARE(headers(w, "trialPerM3").mid(2), withSilica);
+    const design::LaterSteps& later = *w.model().laterSteps();
+    QCOMPARE(cell(w, "trialPerM3", 1, 5), QString::fromStdString(design::fixedText(later.trial->sheet->mixes[1].perM3.silicaFume)));
+    QCOMPARE(cell(w, "adjustedMasses", 1, 3), QString::fromStdString(design::fixedText(later.adjustment->adjustment->density.lab.silicaFume)));
+    QVERIFY(cell(w, "adjustedMasses", 1, 3) != QStringLiteral("0"));
+    QVERIFY2(text(w, "labRatio").contains(QStringLiteral("矿渣粉 : 硅灰 : 砂")), qPrintable(text(w, "labRatio")));
+
+    typeInto(w, "silica_fume.percent", QStringLiteral("0"));
+    QCOMPARE(headers(w, "adjustedMasses"), plain);
 }
 
 QTEST_MAIN(LaterPagesTest)
