@@ -105,6 +105,7 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     if (!design_) {
         design_ = new DesignWindow(host.dialogs, host.documents, host.mainWindow);
         design_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(design_, &DesignWindow::chooseMaterials, design_, [this, host] { openMaterials(host); });
         QObject::connect(design_, &DesignWindow::inputSet, design_, [this] {
             if (fillingDesign_)
                 return;
@@ -246,8 +247,8 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
                 lines << QString::fromUtf8(storage::findKind(u.role)->label) + QStringLiteral("：") + QString::fromStdString(u.summary);
             }
             design_->setMaterialLines(lines);
-            if (!mix.redesign.empty())
-                host.dialogs.information(design_, QString::fromStdString(mix.redesign), QStringLiteral("配合比库"));
+            design_->setRedesignMark(mix.redesign.empty() ? QString()
+                                                          : QString::fromStdString(mix.number + "：" + mix.redesign));
         });
         // The design window's design (with its trial and site parts) as a new standard mix,
         // with the library entries it took.

@@ -240,6 +240,14 @@ private slots:
         QVERIFY(design && design->isVisible());
         QCOMPARE(design->input()->grade, 35.0);
         QVERIFY(design->windowTitle().contains(QStringLiteral("C35 梁板")));
+        QVERIFY(design->redesignMark().isEmpty());
+
+        // 选择材料 in the design window brings up the materials library.
+        materials->close();
+        QTRY_VERIFY(!program.main->findChild<ui::MaterialsWindow*>());
+        click(*design, "chooseMaterials");
+        materials = program.main->findChild<ui::MaterialsWindow*>();
+        QVERIFY(materials && materials->isVisible());
 
         // 填入设计窗口: the cement's latest test fills the design's cement fields.
         materials->table()->selectRow(0);
@@ -277,6 +285,23 @@ private slots:
         mixes->newName()->setText(QStringLiteral("C30 另一个"));
         click(*mixes, "addFromDesign");
         QVERIFY((*added)->mix(mixes->chosenNumber().toStdString())->materials.empty());
+
+        // The cement gets a new test of another type: the mix that used it is
+        // marked, and the design window says so above its pages when it is
+        // opened, until another design file is opened.
+        QVERIFY((*added)->addTest(mix->materials[0].materialId, {{"name", "硅酸盐水泥"}, {"source", "华新"}, {"lot", "H-08"},
+            {"test_date", "2026-03-20"}, {"properties", {{"type", "P·O"}, {"strength_grade", "52.5"}, {"fce", 48.1}}}}).ok());
+        mixes->reload();
+        mixes->choose(QString::fromStdString(mix->number));
+        click(*mixes, "open");
+        QVERIFY2(design->redesignMark().startsWith(QString::fromStdString(mix->number) + QStringLiteral("：需重新设计（JGJ 55-2011 第 6.2.6 条）")),
+                 qPrintable(design->redesignMark()));
+        QVERIFY(design->findChild<QLabel*>(QStringLiteral("redesignMark"))->isVisible());
+        const QString plain = dir.filePath(QStringLiteral("普通.qvmix"));
+        QVERIFY(!design::writeDesignFile(plain.toStdString(), design::DesignInput{}));
+        QVERIFY(design->openDesignFile(plain));
+        QVERIFY(design->redesignMark().isEmpty());
+        QVERIFY(!design->findChild<QLabel*>(QStringLiteral("redesignMark"))->isVisible());
         qunsetenv("QUORVANE_DB");
     }
 };
