@@ -18,6 +18,7 @@
 #include "settings_store.h"
 #include "song_font.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -307,6 +308,10 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
 
 DesignWindow::~DesignWindow()
 {
+    // A table cell still being typed in gives up its text now, while the
+    // design it goes into is whole, and so is remembered with the rest.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     remember();
 }
 

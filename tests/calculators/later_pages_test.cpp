@@ -12,6 +12,7 @@
 #include "design_parts.h"
 #include "site_mix.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QFile>
@@ -484,13 +485,70 @@ void LaterPagesTest::seepageAndConfirmationOnTheAdjustmentPage()
     QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【不满足】调整后配合比")), qPrintable(text(w, "adjustmentNotes")));
     QVERIFY(text(w, "adjustmentNotes").contains(QStringLiteral("≥ 1.0 MPa")));
 
+    // Below C60 the confirmation table is there but off.
+    auto* confirmation = table(w, "trial.confirmation");
+    QVERIFY(!confirmation->isEnabled());
+    QCOMPARE(labelOf(confirmation), QStringLiteral("确认试配强度（C60 及以上）(&Q)"));
+    QCOMPARE(confirmation->accessibleName(), QStringLiteral("确认试配强度"));
+
+    // C60: fcu,0 = 1.15 × 60 = 69.0 MPa (7.3.2 note / 4.0.1-2). The repeat
+    // batches typed a row each from the keyboard: 70.1 and 69.0 reach fcu,0,
+    // 68.9 does not; after the third row a fourth, empty one is there.
     typeInto(w, "grade", QStringLiteral("60"));
     showPage(w, "adjustmentPage");
-    QCOMPARE(labelOf(field(w, "trial.confirmation")), QStringLiteral("确认试配强度（MPa）(&Q)"));
-    typeInto(w, "trial.confirmation", QStringLiteral("70.1, 69.0，72.4"));
-    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 69.0, 72.4}));
-    typeInto(w, "trial.confirmation", QStringLiteral("70.1, 6x"));
-    QVERIFY(field(w, "trial.confirmation")->property("refused").toBool());
+    QVERIFY(confirmation->isEnabled());
+    const auto typeRow = [&](int row, const char* text) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        confirmation->setFocus();
+        confirmation->setCurrentCell(row, 0);
+        QTest::keyClick(confirmation, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != confirmation);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromUtf8(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the view commits the editor's text after the key
+    };
+    typeRow(0, "70.1");
+    typeRow(1, "69.0");
+    typeRow(2, "68.9");
+    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 69.0, 68.9}));
+    QCOMPARE(confirmation->rowCount(), 4);
+    QCOMPARE(confirmation->verticalHeaderItem(3)->text(), QStringLiteral("第 4 盘"));
+    const double fcu0 = w.model().laterSteps()->adjustment->adjustment->fcu0;
+    QCOMPARE(fcu0, 69.0);
+    QCOMPARE(confirmation->item(0, 1)->text(), QStringLiteral("✓ ≥ 69.0"));
+    QCOMPARE(confirmation->item(1, 1)->text(), QStringLiteral("✓ ≥ 69.0"));
+    QCOMPARE(confirmation->item(2, 1)->text(), QStringLiteral("✗ < 69.0"));
+    QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【不满足】")), qPrintable(text(w, "adjustmentNotes")));
+
+    // A value that is no strength: the row is marked and named, the rest kept.
+    typeRow(1, "6x");
+    QVERIFY2(text(w, "adjustmentErrors").contains(QStringLiteral("确认试配第 2 盘")), qPrintable(text(w, "adjustmentErrors")));
+    QVERIFY(!confirmation->item(1, 0)->toolTip().isEmpty());
+    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 68.9}));
+
+    // The batches come back from the file as rows.
+    design::DesignInput in = *w.input();
+    in.trial = *w.trialInput();
+    in.trial->confirmation = {71.5, 70.2, 69.9, 72.0};
+    in.site = w.siteInput();
+    w.setInput(in);
+    QCOMPARE(confirmation->rowCount(), 5);
+    QCOMPARE(confirmation->item(3, 0)->text(), QStringLiteral("72"));
+    QCOMPARE(confirmation->item(3, 1)->text(), QStringLiteral("✓ ≥ 69.0"));
+
+    // A batch still being typed when the window goes is kept with the design.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    confirmation->setFocus();
+    confirmation->setCurrentCell(4, 0);
+    QTest::keyClick(confirmation, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("73.5"));
+    window.reset();
+    DesignWindow& again = open();
+    QCOMPARE(again.trialInput()->confirmation, (std::vector<double>{71.5, 70.2, 69.9, 72.0, 73.5}));
 }
 
 // Example B with 5 % silica fume (fb typed, Table 5.1.3 has no coefficient for
