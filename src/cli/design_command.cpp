@@ -104,7 +104,7 @@ Subcommand designCommand()
                 if (state->json)
                     writeJson(io.out, design::errorsToJson(errors), true);
                 if (state->xlsx)
-                    io.err << "quorvane-mix: 设计不能计算，未写入 Excel 文件“" << *state->xlsx << "”\n";
+                    io.err << "quorvane-mix: 设计不能计算，未写入 Excel 文件“" << sheets::shownPath(*state->xlsx) << "”\n";
                 return static_cast<int>(ExitCalculationError);
             }
 

@@ -266,7 +266,7 @@ Subcommand evaluateCommand()
                 writeAcceptanceReport(input, result, [&](const std::string& line) { io.out << line << '\n'; });
             // A refused evaluation has said why above; it writes no workbook.
             if (state->xlsx && result.refused()) {
-                io.err << "quorvane-mix: 强度不能评定，未写入 Excel 文件“" << files::shortenedForMessage(*state->xlsx, 60)
+                io.err << "quorvane-mix: 强度不能评定，未写入 Excel 文件“" << sheets::shownPath(*state->xlsx)
                        << "”\n";
             } else if (state->xlsx) {
                 sheets::HeadingLines source;

@@ -1,7 +1,6 @@
 #include "acceptance_sheet.h"
 
 #include "acceptance_report.h"
-#include "file_reader.h"
 
 #include <algorithm>
 
@@ -155,7 +154,7 @@ std::optional<WriteError> writeAcceptanceWorkbook(const std::string& path, const
                                                   const HeadingLines& extra)
 {
     if (result.refused())
-        return WriteError{WriteError::Code::Content, "无法写入 Excel 文件“" + files::shortenedForMessage(path, 60)
+        return WriteError{WriteError::Code::Content, "无法写入 Excel 文件“" + shownPath(path)
                                                          + "”：强度不能评定（" + result.refusalText() + "）"};
     WorkbookInfo info;
     info.title = kAcceptanceReportTitle;

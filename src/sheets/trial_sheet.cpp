@@ -2,7 +2,6 @@
 
 #include "design_parts.h"
 #include "design_report.h"
-#include "file_reader.h"
 #include "number_text.h"
 
 #include <algorithm>
@@ -131,7 +130,7 @@ std::optional<WriteError> writeTrialWorkbook(const std::string& path, const Desi
         std::string reasons;
         for (const FieldError& e : trial.errors)
             reasons += (reasons.empty() ? "" : "；") + e.message;
-        return WriteError{WriteError::Code::Content, "无法写入 Excel 文件“" + files::shortenedForMessage(path, 60)
+        return WriteError{WriteError::Code::Content, "无法写入 Excel 文件“" + shownPath(path)
                                                          + "”：试配单不能生成（" + reasons + "）"};
     }
     WorkbookInfo info;

@@ -34,6 +34,11 @@ std::string quoted(std::string_view text)
     return "“" + files::shortenedForMessage(text, 60) + "”";
 }
 
+std::string quotedPath(std::string_view path)
+{
+    return "“" + shownPath(path) + "”";
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -448,7 +453,7 @@ int createTemporaryBeside(const std::string& folder, const std::string& base, st
 std::optional<WriteError> writeWorkbook(const std::string& path, const std::vector<Sheet>& sheets,
                                         const WorkbookInfo& info)
 {
-    const std::string shown = "无法写入 Excel 文件" + quoted(path) + "：";
+    const std::string shown = "无法写入 Excel 文件" + quotedPath(path) + "：";
     const auto fail = [&shown](WriteError::Code code, const std::string& reason) {
         return WriteError{code, shown + reason};
     };
@@ -473,16 +478,16 @@ std::optional<WriteError> writeWorkbook(const std::string& path, const std::vect
     struct stat folderBefore {};
     if (::stat(folder.c_str(), &folderBefore) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return fail(WriteError::Code::Folder, "文件夹" + quoted(folder) + "不存在");
-        return fail(WriteError::Code::Folder, "文件夹" + quoted(folder) + "无法使用（" + files::systemReason(errno) + "）");
+            return fail(WriteError::Code::Folder, "文件夹" + quotedPath(folder) + "不存在");
+        return fail(WriteError::Code::Folder, "文件夹" + quotedPath(folder) + "无法使用（" + files::systemReason(errno) + "）");
     }
     if (!S_ISDIR(folderBefore.st_mode))
-        return fail(WriteError::Code::Folder, quoted(folder) + "不是文件夹");
+        return fail(WriteError::Code::Folder, quotedPath(folder) + "不是文件夹");
 
     std::string temporary;
     const int fd = createTemporaryBeside(folder, base, temporary);
     if (fd < 0)
-        return fail(WriteError::Code::Folder, "不能在文件夹" + quoted(folder) + "中建立文件（" + files::systemReason(errno) + "）");
+        return fail(WriteError::Code::Folder, "不能在文件夹" + quotedPath(folder) + "中建立文件（" + files::systemReason(errno) + "）");
     if (exists)
         (void)::fchmod(fd, existing.st_mode & 07777);
     ::close(fd);
@@ -538,7 +543,7 @@ std::optional<WriteError> writeWorkbook(const std::string& path, const std::vect
         struct stat folderNow {};
         if (::stat(folder.c_str(), &folderNow) != 0 || folderNow.st_dev != folderBefore.st_dev
             || folderNow.st_ino != folderBefore.st_ino)
-            error = fail(WriteError::Code::Folder, "保存期间文件夹" + quoted(folder) + "被移走或替换了");
+            error = fail(WriteError::Code::Folder, "保存期间文件夹" + quotedPath(folder) + "被移走或替换了");
         else if (::rename(temporary.c_str(), target.c_str()) != 0)
             error = fail(WriteError::Code::System, files::systemReason(errno));
     }
@@ -584,6 +589,15 @@ std::string sheetName(std::string_view wanted, const std::vector<std::string>& t
         candidate = utf8::encode(stem + suffix);
     }
     return candidate;
+}
+
+std::string shownPath(std::string_view path)
+{
+    constexpr std::size_t kShown = 60;
+    std::u32string text = utf8::decode(path);
+    if (text.size() <= kShown)
+        return utf8::encode(text);
+    return "…" + utf8::encode(std::u32string_view(text).substr(text.size() - kShown));
 }
 
 double displayWidth(std::string_view text)

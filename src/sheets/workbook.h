@@ -103,6 +103,10 @@ std::optional<WriteError> writeWorkbook(const std::string& path, const std::vect
 // is added within the 31 characters.
 std::string sheetName(std::string_view wanted, const std::vector<std::string>& taken = {});
 
+// A path as messages show it: whole when short, else "…" and its last 60
+// characters, so the file's own name is always there.
+std::string shownPath(std::string_view path);
+
 // How wide a text shows in Excel's character widths: a CJK or other wide
 // character counts 2, any other 1.
 double displayWidth(std::string_view text);
