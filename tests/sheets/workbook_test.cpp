@@ -83,7 +83,6 @@ TEST_F(WorkbookFiles, SheetReadsBackWithValuesFormatsAndLayout)
     ASSERT_EQ(writeWorkbook(file, {sampleSheet(), Sheet{"砂石_细砂_水泥", "", {}, {{"x", "", -1, 0}}, {}, {}}}, info),
               std::nullopt);
     const auto book = readWorkbook(file);
-    ASSERT_FALSE(book.is_null());
     EXPECT_EQ(book["properties"]["creator"], "Quorvane");
     EXPECT_EQ(book["properties"]["title"], "砂石用量");
     EXPECT_EQ(book["properties"]["subject"], "水泥");

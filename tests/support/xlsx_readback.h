@@ -5,12 +5,13 @@
 // "fit_width", "fit_height", "widths": {"A": 12.7}, "rows": [[{"v", "t",
 // "f", "bold"} or null, ...], ...]}]}.
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace quorvane::testing {
@@ -23,16 +24,15 @@ inline std::string shellQuoted(const std::string& text)
     return quoted + "'";
 }
 
-// The workbook as JSON; a test failure (and null) when it cannot be read.
+// The workbook as JSON. Throws std::runtime_error when openpyxl cannot
+// read it, which fails the test that asked.
 inline nlohmann::json readWorkbook(const std::string& path)
 {
     const std::string out = path + ".json";
     const std::string command = shellQuoted(QUORVANE_PYTHON) + " " + shellQuoted(QUORVANE_XLSX_DUMP) + " "
         + shellQuoted(path) + " " + shellQuoted(out);
-    if (std::system(command.c_str()) != 0) {
-        ADD_FAILURE() << "openpyxl could not read " << path;
-        return nullptr;
-    }
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("openpyxl could not read " + path);
     std::ifstream in(out, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
