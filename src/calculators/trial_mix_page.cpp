@@ -57,7 +57,7 @@ TrialMixPage::TrialMixPage(DesignWindow& window, Dialogs& dialogs, ReportDocumen
     write->setObjectName(QStringLiteral("writeTrialSheet"));
     write->setAutoDefault(false);
     connect(write, &QPushButton::clicked, this, &TrialMixPage::writeReport);
-    excel_ = new QPushButton(QStringLiteral("导出 Excel(&X)…"), this);
+    excel_ = new QPushButton(QStringLiteral("导出 Excel(&E)…"), this);
     excel_->setObjectName(QStringLiteral("exportTrialSheet"));
     excel_->setAutoDefault(false);
     connect(excel_, &QPushButton::clicked, this, &TrialMixPage::exportExcel);

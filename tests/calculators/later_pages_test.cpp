@@ -315,6 +315,7 @@ void LaterPagesTest::trialSheetExportedToExcel()
     showPage(w, "trialMixPage");
     const QString file = folder.filePath(QStringLiteral("试配_水泥.xlsx"));
     dialogs.fileNames = {file};
+    QCOMPARE(button(w, "exportTrialSheet")->text(), QStringLiteral("导出 Excel(&E)…"));
     click(button(w, "exportTrialSheet"));
     QCOMPARE(dialogs.count(QStringLiteral("critical")), 0);
     QVERIFY(text(w, "trialExported").contains(QStringLiteral("试配_水泥.xlsx")));
