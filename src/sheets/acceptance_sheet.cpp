@@ -115,31 +115,31 @@ Sheet groupsSheet(const AcceptanceResult& r)
     sheet.columns.push_back({"状态", "", -1, 0});
     sheet.columns.push_back({"说明", "", -1, 0});
 
-    sheet.rows.reserve(r.groups.size());
-    for (const GroupOutcome& g : r.groups) {
-        std::vector<Cell> row;
-        row.push_back(static_cast<long long>(g.number));
+    // A batch may have a million groups: the rows are made as they are written.
+    sheet.rowCount = r.groups.size();
+    sheet.fillRow = [&r, lines, cubes, converted, entered](std::size_t i, std::vector<Cell>& row) {
+        const GroupOutcome& g = r.groups[i];
+        row.emplace_back(static_cast<long long>(g.number));
         if (lines)
             row.push_back(g.sourceLine > 0 ? Cell{static_cast<long long>(g.sourceLine)} : Cell{});
         if (cubes)
-            for (std::size_t i = 0; i < 3; ++i)
-                row.push_back(i < g.cubes.size() ? Cell{Number{g.cubes[i], exactDecimals(g.cubes[i], 1)}} : Cell{});
+            for (std::size_t k = 0; k < 3; ++k)
+                row.push_back(k < g.cubes.size() ? Cell{Number{g.cubes[k], exactDecimals(g.cubes[k], 1)}} : Cell{});
         if (converted) {
             const std::vector<double> values = convertedCubes(g, r.sizeFactor);
-            for (std::size_t i = 0; i < 3; ++i)
-                row.push_back(i < values.size() ? Cell{Number{values[i], exactDecimals(values[i], 1)}} : Cell{});
+            for (std::size_t k = 0; k < 3; ++k)
+                row.push_back(k < values.size() ? Cell{Number{values[k], exactDecimals(values[k], 1)}} : Cell{});
         }
         if (entered)
             row.push_back(g.enteredValue > 0 ? Cell{Number{g.enteredValue, exactDecimals(g.enteredValue, 1)}} : Cell{});
-        row.push_back(g.rule ? std::string(cubeRuleName(*g.rule)) : std::string(g.cubes.empty() ? "组强度值" : ""));
+        row.emplace_back(g.rule ? std::string(cubeRuleName(*g.rule)) : std::string(g.cubes.empty() ? "组强度值" : ""));
         if (g.state == GroupState::Valid)
             row.emplace_back(g.value);
         else
             row.emplace_back();
-        row.push_back(std::string(stateName(g.state)));
-        row.push_back(g.note);
-        sheet.rows.push_back(std::move(row));
-    }
+        row.emplace_back(std::string(stateName(g.state)));
+        row.emplace_back(g.note);
+    };
     return sheet;
 }
 

@@ -20,7 +20,8 @@ inline constexpr const char* kAcceptanceGroupsSheet = "各组强度";
 // the CSV file; "工程名称"…).
 using HeadingLines = std::vector<std::pair<std::string, std::string>>;
 
-// The two sheets of an evaluation that was not refused.
+// The two sheets of an evaluation that was not refused. The groups' rows are
+// made from `result` as they are written: the sheets must not outlive it.
 std::vector<Sheet> acceptanceSheets(const statistics::AcceptanceResult& result, const HeadingLines& extra = {});
 
 // Writes them to `path`. A refused evaluation is not written: the error

@@ -317,10 +317,19 @@ void writeSheet(lxw_workbook* book, Formats& formats, const Sheet& sheet, const 
         ++row;   // a blank row before the table
 
     const lxw_row_t headerRow = row;
-    const lxw_row_t lastRow = headerRow + static_cast<lxw_row_t>(sheet.rows.size());
-    if (sheet.rows.size() >= LXW_ROW_MAX || lastRow >= LXW_ROW_MAX - sheet.footer.size() - 1)
-        throw ContentError{"工作表" + quoted(sheet.name) + "有 " + std::to_string(sheet.rows.size())
+    const std::size_t rowCount = sheet.tableRows();
+    if (rowCount + headerRow + sheet.footer.size() + 2 > LXW_ROW_MAX)
+        throw ContentError{"工作表" + quoted(sheet.name) + "有 " + std::to_string(rowCount)
                            + " 行，超过 Excel 的上限 1048576 行"};
+    // Each row of the table in turn, from `rows` or from fillRow.
+    std::vector<Cell> buffer;
+    const auto rowAt = [&](std::size_t r) -> const std::vector<Cell>& {
+        if (!sheet.fillRow)
+            return sheet.rows[r];
+        buffer.clear();
+        sheet.fillRow(r, buffer);
+        return buffer;
+    };
     if (sheet.columns.size() > LXW_COL_MAX)
         throw ContentError{"工作表" + quoted(sheet.name) + "有 " + std::to_string(sheet.columns.size())
                            + " 列，超过 Excel 的上限 16384 列"};
@@ -333,8 +342,8 @@ void writeSheet(lxw_workbook* book, Formats& formats, const Sheet& sheet, const 
         headers.push_back(cleanText(headerText(column)));
         widths.push_back(displayWidth(headers.back()));
     }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        const std::vector<Cell>& cells = sheet.rows[r];
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const std::vector<Cell>& cells = rowAt(r);
         for (std::size_t c = 0; c < sheet.columns.size() && c < cells.size(); ++c)
             widths[c] = std::max(widths[c], displayWidth(prepare(cells[c], sheet.columns[c], sheet, headerRow + r + 2).text));
     }
@@ -356,8 +365,8 @@ void writeSheet(lxw_workbook* book, Formats& formats, const Sheet& sheet, const 
         check(worksheet_write_string(ws, row, static_cast<lxw_col_t>(c), headers[c].c_str(), formats.header()));
     ++row;
 
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r, ++row) {
-        const std::vector<Cell>& cells = sheet.rows[r];
+    for (std::size_t r = 0; r < rowCount; ++r, ++row) {
+        const std::vector<Cell>& cells = rowAt(r);
         for (std::size_t c = 0; c < sheet.columns.size(); ++c) {
             const lxw_col_t col = static_cast<lxw_col_t>(c);
             const PreparedCell cell = c < cells.size() ? prepare(cells[c], sheet.columns[c], sheet, row + 1) : PreparedCell{};

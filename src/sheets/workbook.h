@@ -30,6 +30,7 @@
 // over it only when it is complete: a failed write leaves nothing behind and
 // an existing file as it was.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +42,8 @@ namespace quorvane::sheets {
 
 // A column of a sheet's table.
 struct Column {
-    std::string header;     // "强度"
-    std::string unit;       // "MPa"; shown as "强度（MPa）"; empty: no unit
+    std::string header{};   // "强度"
+    std::string unit{};     // "MPa"; shown as "强度（MPa）"; empty: no unit
     int decimals = -1;      // decimals of double cells (0 to 10); -1: general form
     double width = 0;       // in Excel's character widths; 0: fit to content (CJK count double)
 };
@@ -55,7 +56,7 @@ struct Number {
 
 // A calendar date, "yyyy-MM-dd" ("2026-01-31").
 struct Date {
-    std::string text;
+    std::string text{};
 };
 
 // One cell: empty, text, a number in the column's decimals, a number with
@@ -63,20 +64,28 @@ struct Date {
 using Cell = std::variant<std::monostate, std::string, double, Number, long long, Date>;
 
 struct Sheet {
-    std::string name;       // the tab; made fit for Excel by sheetName()
-    std::string title;      // the first row; empty: none
-    std::vector<std::pair<std::string, std::string>> heading;   // label, value lines above the table
-    std::vector<Column> columns;
-    std::vector<std::vector<Cell>> rows;                        // at most columns.size() cells each
-    std::vector<std::pair<std::string, std::string>> footer;    // label, value lines below the table
+    std::string name{};     // the tab; made fit for Excel by sheetName()
+    std::string title{};    // the first row; empty: none
+    std::vector<std::pair<std::string, std::string>> heading{};   // label, value lines above the table
+    std::vector<Column> columns{};
+    std::vector<std::vector<Cell>> rows{};                      // at most columns.size() cells each
+    std::vector<std::pair<std::string, std::string>> footer{};    // label, value lines below the table
+    // A long table may give its rows one at a time instead of `rows`, so it
+    // is never held as cells: `rowCount` rows, row i put into `cells` by
+    // fillRow (cleared before each call; called twice per row, once to fit
+    // the widths and once to write).
+    std::size_t rowCount = 0;
+    std::function<void(std::size_t i, std::vector<Cell>& cells)> fillRow{};
+
+    std::size_t tableRows() const { return fillRow ? rowCount : rows.size(); }
 };
 
 // The document properties Excel shows under 文件 → 信息.
 struct WorkbookInfo {
-    std::string title;
-    std::string subject;
+    std::string title{};
+    std::string subject{};
     std::string author = "Quorvane";
-    std::string comments;
+    std::string comments{};
 };
 
 struct WriteError {

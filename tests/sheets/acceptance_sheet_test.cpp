@@ -27,14 +27,19 @@ AcceptanceInput input(std::string grade, std::vector<std::vector<std::string>> g
     return in;
 }
 
-const Cell& cellOf(const Sheet& sheet, std::size_t row, const std::string& header)
+// A cell of a table, whether the sheet holds its rows or makes them.
+Cell cellOf(const Sheet& sheet, std::size_t row, const std::string& header)
 {
+    std::vector<Cell> cells;
+    if (sheet.fillRow)
+        sheet.fillRow(row, cells);
+    else
+        cells = sheet.rows.at(row);
     for (std::size_t c = 0; c < sheet.columns.size(); ++c)
         if (sheet.columns[c].header == header)
-            return sheet.rows.at(row).at(c);
+            return cells.at(c);
     ADD_FAILURE() << "no column " << header;
-    static const Cell none;
-    return none;
+    return {};
 }
 
 // The row whose first cell is `label`.
@@ -105,7 +110,7 @@ TEST(AcceptanceSheets, ConvertedCubesStatisticsAndCriteria)
 
     const Sheet& groups = sheets[1];
     EXPECT_EQ(groups.name, "各组强度");
-    ASSERT_EQ(groups.rows.size(), 3u);
+    ASSERT_EQ(groups.tableRows(), 3u);
     EXPECT_DOUBLE_EQ(std::get<Number>(cellOf(groups, 0, "试件2")).value, 31.0);
     EXPECT_DOUBLE_EQ(std::get<Number>(cellOf(groups, 0, "换算后试件2")).value, 29.45);
     EXPECT_EQ(std::get<Number>(cellOf(groups, 0, "换算后试件2")).decimals, 2);

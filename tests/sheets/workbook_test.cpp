@@ -80,7 +80,7 @@ TEST_F(WorkbookFiles, SheetReadsBackWithValuesFormatsAndLayout)
     WorkbookInfo info;
     info.title = "砂石用量";
     info.subject = "水泥";
-    ASSERT_EQ(writeWorkbook(file, {sampleSheet(), Sheet{"砂石_细砂_水泥", "", {}, {{"x", "", -1, 0}}, {}, {}}}, info),
+    ASSERT_EQ(writeWorkbook(file, {sampleSheet(), Sheet{.name = "砂石_细砂_水泥", .columns = {{"x", "", -1, 0}}}}, info),
               std::nullopt);
     const auto book = readWorkbook(file);
     EXPECT_EQ(book["properties"]["creator"], "Quorvane");
@@ -143,8 +143,8 @@ TEST_F(WorkbookFiles, SheetReadsBackWithValuesFormatsAndLayout)
 
 TEST_F(WorkbookFiles, GivenWidthAndWideTableTurnToLandscape)
 {
-    Sheet narrow{"窄", "", {}, {{"a", "", -1, 30}}, {{std::string("x")}}, {}};
-    Sheet wide{"宽", "", {}, {{"a", "", -1, 60}, {"b", "", -1, 60}}, {}, {}};
+    const Sheet narrow{.name = "窄", .columns = {{"a", "", -1, 30}}, .rows = {{std::string("x")}}};
+    const Sheet wide{.name = "宽", .columns = {{"a", "", -1, 60}, {"b", "", -1, 60}}};
     const std::string file = path("宽.xlsx");
     ASSERT_EQ(writeWorkbook(file, {narrow, wide}), std::nullopt);
     const auto book = readWorkbook(file);
@@ -212,6 +212,38 @@ TEST_F(WorkbookFiles, FailedWriteKeepsTheExistingFileAndLeavesNothing)
         EXPECT_EQ(contents(file), "旧的结果");
         EXPECT_EQ(entries(), std::vector<std::string>{"结果.xlsx"});
     }
+}
+
+// Rows made one at a time: each row is made when it is needed, the same as
+// held rows; a table longer than Excel's 1048576 rows is refused before a
+// row is made.
+TEST_F(WorkbookFiles, RowsMadeOneAtATimeAndExcelsRowLimit)
+{
+    Sheet made{.name = "水泥", .columns = {{"组号", "", -1, 0}, {"强度", "MPa", 1, 0}}};
+    made.rowCount = 3;
+    made.fillRow = [](std::size_t i, std::vector<Cell>& cells) {
+        cells.emplace_back(static_cast<long long>(i + 1));
+        cells.emplace_back(30.0 + static_cast<double>(i) * 0.25);   // 30.0, 30.2 (30.25 to even), 30.5
+    };
+    const std::string file = path("逐行.xlsx");
+    ASSERT_EQ(writeWorkbook(file, {made}), std::nullopt);
+    const auto s = readWorkbook(file)["sheets"][0];
+    EXPECT_EQ(s["rows"].size(), 4u);
+    EXPECT_EQ(cellAt(s, 3, 0)["v"], 2);
+    EXPECT_EQ(cellAt(s, 3, 1)["v"], 30.2);
+    EXPECT_EQ(cellAt(s, 4, 1)["v"], 30.5);
+    EXPECT_EQ(cellAt(s, 4, 1)["f"], "0.0");
+
+    // The header and 1048575 rows fill the sheet; one more does not fit.
+    std::size_t made_rows = 0;
+    made.rowCount = 1048576;
+    made.fillRow = [&made_rows](std::size_t, std::vector<Cell>&) { ++made_rows; };
+    const auto error = writeWorkbook(path("太长.xlsx"), {made});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, WriteError::Code::Content);
+    EXPECT_NE(error->message.find("1048576"), std::string::npos) << error->message;
+    EXPECT_EQ(made_rows, 0u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"逐行.xlsx"});
 }
 
 TEST_F(WorkbookFiles, ReplacedFileKeepsItsModeAndLinksStayLinks)
