@@ -5,7 +5,8 @@
 //
 // Every sheet is laid out the same way:
 //   row 1       the title (bold)
-//   rows 2…     the heading lines, "label：value" (batch, grade, method…)
+//   rows 2…     the heading lines, "label：value" (grade, method, batch…); a
+//               line with an empty label shows its value alone
 //   blank row
 //   header row  each column's header with its unit, "强度（MPa）"; bold, framed,
 //               frozen, and repeated at the top of every printed page
@@ -30,6 +31,7 @@
 // over it only when it is complete: a failed write leaves nothing behind and
 // an existing file as it was.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,7 +70,7 @@ struct Sheet {
     std::string title{};    // the first row; empty: none
     std::vector<std::pair<std::string, std::string>> heading{};   // label, value lines above the table
     std::vector<Column> columns{};
-    std::vector<std::vector<Cell>> rows{};                      // at most columns.size() cells each
+    std::vector<std::vector<Cell>> rows{};                      // up to columns.size() cells; the rest blank
     std::vector<std::pair<std::string, std::string>> footer{};    // label, value lines below the table
     // A long table may give its rows one at a time instead of `rows`, so it
     // is never held as cells: `rowCount` rows, row i put into `cells` by
@@ -121,7 +123,7 @@ std::string shownPath(std::string_view path);
 double displayWidth(std::string_view text);
 
 // The decimals a value's 15-significant-digit decimal form needs, at least
-// `atLeast`, at most 10: 33.9905 → 4, 34.5 → 1 (at least 1), 30 → 1.
+// `atLeast`, at most 10: 33.9905 → 4; 34.5 → 1; 30 → 0, or 1 with atLeast 1.
 int exactDecimals(double value, int atLeast = 0);
 
 } // namespace quorvane::sheets
