@@ -11,6 +11,7 @@
 #include "scripted_dialogs.h"
 #include "design_parts.h"
 #include "site_mix.h"
+#include "xlsx_readback.h"
 
 #include <QApplication>
 #include <QChart>
@@ -108,6 +109,7 @@ private slots:
     void siteMixOfATypedMix();
     void reportSheets();
     void chartSavedAsPngAndSvg();
+    void trialSheetExportedToExcel();
     void trialAndSitePartsRoundTripThroughAFile();
     void everyFieldIsNamed();
     void groupValuesBesideTheCubes();
@@ -323,6 +325,33 @@ void LaterPagesTest::chartSavedAsPngAndSvg()
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.contains("<svg"));
     QVERIFY(bytes.contains("B/W*"));
+}
+
+// 导出 Excel… on the 试配 page writes the sheet the page shows: the low mix
+// of design (b), 0.46, 40 %, 233 kg/m³ of cement, 4.66 kg per 20 L.
+void LaterPagesTest::trialSheetExportedToExcel()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    showPage(w, "trialMixPage");
+    const QString file = folder.filePath(QStringLiteral("试配_水泥.xlsx"));
+    dialogs.fileNames = {file};
+    QCOMPARE(button(w, "exportTrialSheet")->text(), QStringLiteral("导出 Excel(&E)…"));
+    click(button(w, "exportTrialSheet"));
+    QCOMPARE(dialogs.count(QStringLiteral("critical")), 0);
+    QVERIFY(text(w, "trialExported").contains(QStringLiteral("试配_水泥.xlsx")));
+    const auto book = quorvane::testing::readWorkbook(QFile::encodeName(file).toStdString());
+    const auto& sheet = book["sheets"][0];
+    QCOMPARE(sheet["name"].get<std::string>(), std::string("试配单"));
+    // Title, five heading lines, blank, header in row 8; the low mix in row 9.
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 1)["v"].get<double>(), 0.46);
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 2)["v"].get<double>(), 40.0);
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 4)["v"].get<double>(), 233.0);
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 11)["v"].get<double>(), 4.66);
+
+    // No trial sheet (too small a batch): the button goes grey.
+    typeInto(w, "trial.batch_litres", QStringLiteral("10"));
+    QVERIFY(!button(w, "exportTrialSheet")->isEnabled());
 }
 
 void LaterPagesTest::trialAndSitePartsRoundTripThroughAFile()
