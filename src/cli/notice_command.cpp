@@ -6,6 +6,7 @@
 #include "file_reader.h"
 #include "library_cli.h"
 #include "mix_notice.h"
+#include "notice_sheet.h"
 #include "subcommand_list.h"
 #include "typed_mix.h"
 
@@ -73,17 +74,28 @@ json storedJson(const storage::StoredNotice& stored)
     return j;
 }
 
-void print(const Io& io, const storage::StoredNotice& stored, bool asJson, const std::string& pdf)
+// Prints the notice, then writes the files asked for; `issued`: it was just
+// stored, which a file that cannot be written does not undo (the message says so).
+void print(const Io& io, const storage::StoredNotice& stored, bool asJson, const std::string& pdf, const std::string& xlsx,
+           bool issued)
 {
     const notice::MixNotice n = readStored(stored);
-    if (!pdf.empty())
-        writePdf(n, pdf);
     if (asJson) {
         writeJson(io.out, storedJson(stored), true);
-        return;
+    } else {
+        for (const std::string& line : notice::noticeLines(n))
+            io.out << line << "\n";
     }
-    for (const std::string& line : notice::noticeLines(n))
-        io.out << line << "\n";
+    const std::string kept = issued ? "通知单 " + stored.number + " 已开具并存入配合比库，但" : std::string();
+    try {
+        if (!pdf.empty())
+            writePdf(n, pdf);
+    } catch (const StorageRefusal& r) {
+        throw StorageRefusal{kept + r.message};
+    }
+    if (!xlsx.empty())
+        if (const std::optional<sheets::WriteError> e = notice::writeNoticeWorkbook(xlsx, n))
+            throw StorageRefusal{kept + e->message};
 }
 
 } // namespace
@@ -97,7 +109,7 @@ Subcommand noticeCommand()
     c.details = std::string(R"(notice 的用法：
   notice 配合比编号 --sand-moisture a --stone-moisture b [选项]
                         开具通知单：存入配合比库，按通知单编号规则给出编号，并打印
-  notice --reprint 通知单编号 [--pdf 文件]
+  notice --reprint 通知单编号 [--pdf 文件] [--xlsx 文件]
                         按存入时的内容重新打印（不按配合比的现状重算）
   notice list [配合比编号]
                         列出已开具的通知单（新的在前）
@@ -113,6 +125,7 @@ notice 的选项：
   --part 文字           浇筑部位
   --remarks 文字        备注
   --pdf 文件            同时写成 PDF（A4）
+  --xlsx 文件           同时写成 Excel 文件（.xlsx）
   --json                以 JSON 输出
   只有状态为“已确定”且未标记需重新设计的配合比才能开具通知单。
   退出码 1：配合比或输入被拒绝（原因在错误输出中）。
@@ -120,7 +133,7 @@ notice 的选项：
     c.define = [](CLI::App& app) -> Runner {
         struct State {
             std::vector<std::string> args;
-            std::string db, sand, stone, solids, batch, bags, project, part, remarks, pdf, reprint;
+            std::string db, sand, stone, solids, batch, bags, project, part, remarks, pdf, xlsx, reprint;
             bool json = false;
         };
         auto st = std::make_shared<State>();
@@ -128,7 +141,8 @@ notice 的选项：
         for (auto [name, target] : std::initializer_list<std::pair<const char*, std::string*>>{
                  {"--db", &st->db}, {"--sand-moisture", &st->sand}, {"--stone-moisture", &st->stone},
                  {"--admixture-solids", &st->solids}, {"--batch", &st->batch}, {"--project", &st->project},
-                 {"--part", &st->part}, {"--remarks", &st->remarks}, {"--pdf", &st->pdf}, {"--reprint", &st->reprint}})
+                 {"--part", &st->part}, {"--remarks", &st->remarks}, {"--pdf", &st->pdf}, {"--xlsx", &st->xlsx},
+                 {"--reprint", &st->reprint}})
             app.add_option(name, *target);
         CLI::Option* bags = app.add_option("--bags", st->bags)->expected(0, 1);
         app.add_flag("--json", st->json);
@@ -140,7 +154,8 @@ notice 的选项：
                 {"--sand-moisture", !st->sand.empty()}, {"--stone-moisture", !st->stone.empty()},
                 {"--admixture-solids", !st->solids.empty()}, {"--batch", !st->batch.empty()},
                 {"--bags", bags->count() > 0}, {"--project", !st->project.empty()}, {"--part", !st->part.empty()},
-                {"--remarks", !st->remarks.empty()}, {"--pdf", !st->pdf.empty()}, {"--reprint", !st->reprint.empty()},
+                {"--remarks", !st->remarks.empty()}, {"--pdf", !st->pdf.empty()}, {"--xlsx", !st->xlsx.empty()},
+                {"--reprint", !st->reprint.empty()},
                 {"--json", st->json}};
             std::string action;
             if (scheme) {
@@ -156,7 +171,7 @@ notice 的选项：
             } else if (!st->reprint.empty()) {
                 action = "notice --reprint";
                 requireArguments(st->args, 0, action, "");
-                refuseOptionsBesides(given, {"--reprint", "--pdf", "--json"}, action);
+                refuseOptionsBesides(given, {"--reprint", "--pdf", "--xlsx", "--json"}, action);
             } else {
                 action = "notice";
                 if (st->args.empty())
@@ -235,7 +250,7 @@ notice 的选项：
                     action == "notice" ? notice::issueNotice(*lib, st->args[0], request) : notices.notice(st->reprint);
                 if (!stored.ok())
                     throw StorageRefusal{stored.error.message};
-                print(io, *stored, st->json, st->pdf);
+                print(io, *stored, st->json, st->pdf, st->xlsx, action == "notice");
                 return static_cast<int>(ExitOk);
             });
         };

@@ -54,11 +54,6 @@ constexpr MassRow kRows[] = {
     {"水", &Masses::water, true},        {"外加剂", &Masses::admixture, false},
 };
 
-bool rowShown(const MassRow& row, const MixNotice& n)
-{
-    return row.always || n.lab.*row.member != 0 || n.site.*row.member != 0;
-}
-
 struct Table {
     std::vector<std::string> head;
     std::vector<std::vector<std::string>> rows;
@@ -70,14 +65,10 @@ Table massesTable(const MixNotice& n)
     t.head = {"材料", "实验室（kg/m³）", "施工（kg/m³）", "每盘 " + num(n.batchM3) + " m³（kg）"};
     if (n.bags)
         t.head.push_back("每盘 " + std::to_string(n.bags->bags) + " 袋 " + num(n.bags->batchM3) + " m³（kg）");
-    for (const MassRow& row : kRows) {
-        if (!rowShown(row, n))
-            continue;
-        const bool admixture = row.member == &Masses::admixture;
-        std::vector<std::string> cells = {row.name, num(n.lab.*row.member, admixture ? 2 : 0),
-                                          num(n.site.*row.member, admixture ? 2 : 0), num(n.perBatch.*row.member, 1)};
-        if (n.bags)
-            cells.push_back(num(n.bags->perBatch.*row.member, 1));
+    for (const NoticeMassRow& r : noticeMassRows(n)) {
+        std::vector<std::string> cells = {r.material, num(r.lab, r.decimals), num(r.site, r.decimals), num(r.perBatch, 1)};
+        if (r.bags)
+            cells.push_back(num(*r.bags, 1));
         t.rows.push_back(std::move(cells));
     }
     return t;
@@ -138,7 +129,9 @@ std::string html(const std::string& s)
 
 std::string orNone(const std::string& s) { return s.empty() ? "—" : s; }
 
-std::string materialText(const NoticeMaterial& m)
+} // namespace
+
+std::string noticeMaterialText(const NoticeMaterial& m)
 {
     std::string s = m.source.empty() ? m.name : m.source + " " + m.name;
     if (!m.lot.empty())
@@ -148,19 +141,36 @@ std::string materialText(const NoticeMaterial& m)
     return s;
 }
 
-std::string moistureText(const MixNotice& n)
+std::string noticeMoistureText(const MixNotice& n)
 {
     return "砂含水率 " + num(n.sandMoisture) + " %，石含水率 " + num(n.stoneMoisture) + " %"
            + (n.admixtureSolids ? "，外加剂含固量 " + num(*n.admixtureSolids) + " %" : std::string());
 }
 
-std::string bagsText(const NoticeBags& b)
+std::string noticeBagsText(const NoticeBags& b)
 {
     return "按整袋水泥（" + b.rounding + "）：每盘 " + std::to_string(b.bags) + " 袋，其余材料乘以 " + design::fixedText(b.factor, 4)
            + "，每盘方量 " + num(b.batchM3) + " m³";
 }
 
-} // namespace
+std::vector<NoticeMassRow> noticeMassRows(const MixNotice& n)
+{
+    std::vector<NoticeMassRow> out;
+    for (const MassRow& row : kRows) {
+        if (!row.always && n.lab.*row.member == 0 && n.site.*row.member == 0)
+            continue;
+        NoticeMassRow r;
+        r.material = row.name;
+        r.decimals = row.member == &Masses::admixture ? 2 : 0;
+        r.lab = n.lab.*row.member;
+        r.site = n.site.*row.member;
+        r.perBatch = n.perBatch.*row.member;
+        if (n.bags)
+            r.bags = n.bags->perBatch.*row.member;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
 
 std::string NoticeBuild::message() const
 {
@@ -396,14 +406,14 @@ std::vector<std::string> noticeLines(const MixNotice& n)
     out.push_back("强度等级：" + n.grade + "　　坍落度：" + n.slump + "　　特殊要求：" + orNone(n.special));
     out.push_back("原材料：");
     for (const NoticeMaterial& m : n.materials)
-        out.push_back("  " + m.role + "：" + materialText(m));
+        out.push_back("  " + m.role + "：" + noticeMaterialText(m));
     if (n.materials.empty())
         out.push_back("  —");
-    out.push_back("配合比：每立方米为" + n.basis + "；施工配合比按" + moistureText(n));
+    out.push_back("配合比：每立方米为" + n.basis + "；施工配合比按" + noticeMoistureText(n));
     for (std::string& line : tableLines(massesTable(n)))
         out.push_back(std::move(line));
     if (n.bags)
-        out.push_back(bagsText(*n.bags));
+        out.push_back(noticeBagsText(*n.bags));
     out.push_back("备注：" + orNone(n.remarks));
     out.push_back("试验：__________　　审核：__________　　批准：__________");
     return out;
@@ -432,9 +442,9 @@ std::string noticeHtml(const MixNotice& n)
     h += "<tr>" + cell("强度等级", true) + cell(n.grade) + cell("坍落度", true) + cell(n.slump) + "</tr>";
     h += "<tr>" + cell("特殊要求", true) + "<td colspan=\"3\">" + html(orNone(n.special)) + "</td></tr>";
     for (const NoticeMaterial& m : n.materials)
-        h += "<tr>" + cell(m.role, true) + "<td colspan=\"3\">" + html(materialText(m)) + "</td></tr>";
+        h += "<tr>" + cell(m.role, true) + "<td colspan=\"3\">" + html(noticeMaterialText(m)) + "</td></tr>";
     h += "</table>";
-    h += "<p>每立方米为" + html(n.basis) + "；施工配合比按" + html(moistureText(n)) + "。</p>";
+    h += "<p>每立方米为" + html(n.basis) + "；施工配合比按" + html(noticeMoistureText(n)) + "。</p>";
     const Table t = massesTable(n);
     h += table + "<tr>";
     for (const std::string& s : t.head)
@@ -448,7 +458,7 @@ std::string noticeHtml(const MixNotice& n)
     }
     h += "</table>";
     if (n.bags)
-        h += "<p>" + html(bagsText(*n.bags)) + "</p>";
+        h += "<p>" + html(noticeBagsText(*n.bags)) + "</p>";
     h += "<p>备注：" + html(orNone(n.remarks)) + "</p>";
     h += "<p>&nbsp;</p><table width=\"100%\"><tr><td>试验：__________</td><td>审核：__________</td><td>批准：__________</td></tr></table>";
     h += "</body></html>";

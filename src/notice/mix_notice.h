@@ -104,6 +104,18 @@ struct NoticeReading {
 };
 NoticeReading readNotice(std::string_view json);
 
+// The parts every form of the notice shows alike.
+struct NoticeMassRow {
+    std::string material;                     // 水泥
+    int decimals = 0;                         // per m³ (the admixture 2); per batch always 1
+    double lab = 0, site = 0, perBatch = 0;
+    std::optional<double> bags;               // per batch in whole bags, when asked for
+};
+std::vector<NoticeMassRow> noticeMassRows(const MixNotice& notice);   // each material used, in the usual order
+std::string noticeMaterialText(const NoticeMaterial& material);       // "海螺 芜湖厂 水泥，批号 A-1，检测报告 SN-7"
+std::string noticeMoistureText(const MixNotice& notice);              // "砂含水率 3.5 %，石含水率 1 %"
+std::string noticeBagsText(const NoticeBags& bags);                   // "按整袋水泥（…）：每盘 4 袋，…"
+
 // The notice as report lines (through a ReportSink: the window's documents,
 // the command line), and as HTML with its tables for printing and PDF.
 std::vector<std::string> noticeLines(const MixNotice& notice);
