@@ -3,6 +3,7 @@
 
 #include "cli_run.h"
 #include "library.h"
+#include "xlsx_readback.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,8 @@
 
 namespace quorvane::cli::testing {
 namespace {
+
+using quorvane::testing::cellAt;
 
 const char* kCement = R"({"kind": "cement", "name": "水泥", "source": "海螺 芜湖厂", "lot": "A-1",
   "test_date": "2026-03-01", "report_no": "SN-7",
@@ -156,6 +159,32 @@ TEST_F(NoticeCommandTest, ADamagedNoticeIsNamedAndHidesNoOther)
     Outcome reprint = lib({"notice", "--reprint", number});
     EXPECT_EQ(reprint.status, 1);
     EXPECT_EQ(reprint.err, "quorvane-mix: " + number + "：通知单的内容已损坏（不是 JSON）\n");
+}
+
+TEST_F(NoticeCommandTest, WritesAWorkbookAndSaysWhenItCannot)
+{
+    const std::string xlsx = path("通知单 砂石.xlsx");
+    Outcome issued = issue(mixes[0], {"--xlsx", xlsx, "--project", "砂石大厦"});
+    ASSERT_EQ(issued.status, 0) << issued.err;
+    const std::string number = issued.out.substr(issued.out.find("TZ-"), 11);
+    const auto book = quorvane::testing::readWorkbook(xlsx);
+    const auto& s = book["sheets"][0];
+    EXPECT_EQ(cellAt(s, 1, 0)["v"], "混凝土配合比通知单");
+    EXPECT_EQ(cellAt(s, 2, 0)["v"], "通知单编号：" + number);
+    EXPECT_EQ(cellAt(s, 4, 0)["v"], "工程名称：砂石大厦");
+
+    // Again from what was stored: the same cells.
+    const std::string again = path("again.xlsx");
+    ASSERT_EQ(lib({"notice", "--reprint", number, "--xlsx", again}).status, 0);
+    EXPECT_EQ(quorvane::testing::readWorkbook(again)["sheets"], book["sheets"]);
+
+    // A folder that is not there: the notice is stored all the same, and the message says so.
+    const std::string nowhere = path("没有的文件夹/通知单.xlsx");
+    Outcome failed = issue(mixes[0], {"--xlsx", nowhere});
+    EXPECT_EQ(failed.status, 1);
+    const std::string second = failed.out.substr(failed.out.find("TZ-"), 11);
+    EXPECT_TRUE(contains(failed.err, "quorvane-mix: 通知单 " + second + " 已开具并存入配合比库，但无法写入 Excel 文件")) << failed.err;
+    EXPECT_TRUE(contains(lib({"notice", "list"}).out, "共 2 张通知单"));
 }
 
 TEST_F(NoticeCommandTest, TheNumberSchemeIsShownSetAndChecked)
