@@ -4,6 +4,8 @@
 #include "mix_notice.h"
 #include "notice_output.h"
 #include "notice_pdf.h"
+#include "notice_sheet.h"
+#include "sheet_export.h"
 #include "number_text.h"
 
 #include <QComboBox>
@@ -105,18 +107,20 @@ MixNoticeDialog::MixNoticeDialog(std::shared_ptr<storage::Library> library, stor
     issue_ = button(QStringLiteral("开具(&K)"), QStringLiteral("issue"));
     insert_ = button(QStringLiteral("插入文档(&I)"), QStringLiteral("insert"));
     pdf_ = button(QStringLiteral("导出 PDF(&D)"), QStringLiteral("exportPdf"));
+    excel_ = button(QStringLiteral("导出 Excel(&E)…"), QStringLiteral("exportExcel"));
     print_ = button(QStringLiteral("打印(&P)"), QStringLiteral("print"));
     buttons->addStretch();
     QPushButton* close = button(QStringLiteral("关闭(&C)"), QStringLiteral("close"));
     layout->addLayout(buttons);
     issue_->setDefault(true);
-    for (QPushButton* b : {insert_, pdf_, print_}) {
+    for (QPushButton* b : {insert_, pdf_, excel_, print_}) {
         b->setEnabled(false);
         b->setToolTip(QStringLiteral("先开具通知单"));
     }
     connect(issue_, &QPushButton::clicked, this, &MixNoticeDialog::issue);
     connect(insert_, &QPushButton::clicked, this, &MixNoticeDialog::insertIntoDocument);
     connect(pdf_, &QPushButton::clicked, this, &MixNoticeDialog::exportPdf);
+    connect(excel_, &QPushButton::clicked, this, &MixNoticeDialog::exportExcel);
     connect(print_, &QPushButton::clicked, this, &MixNoticeDialog::print);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     say(QStringLiteral("%1 %2，C%3，坍落度 %4 mm：填写今天的砂、石含水率，再开具").arg(q(mix_.number), q(mix_.name), q(mix_.grade), q(mix_.slump)),
@@ -179,12 +183,12 @@ void MixNoticeDialog::issue()
     if (reading.notice)
         notice::fillNoticeDocument(*preview_->document(), *reading.notice);
     issue_->setEnabled(false);
-    for (QPushButton* b : {insert_, pdf_, print_}) {
+    for (QPushButton* b : {insert_, pdf_, excel_, print_}) {
         b->setEnabled(true);
         b->setToolTip({});
     }
     insert_->setFocus();
-    say(QStringLiteral("已开具通知单 %1，存入配合比库：可插入文档、导出 PDF 或打印").arg(q(issued_->number)), false);
+    say(QStringLiteral("已开具通知单 %1，存入配合比库：可插入文档、导出 PDF 或 Excel、打印").arg(q(issued_->number)), false);
 }
 
 void MixNoticeDialog::insertIntoDocument()
@@ -202,6 +206,24 @@ void MixNoticeDialog::exportPdf()
     const NoticeOutput out = exportNoticePdf(this, dialogs_, *issued_);
     if (!out.text.isEmpty())
         say(out.text, out.error);
+}
+
+void MixNoticeDialog::exportExcel()
+{
+    if (!issued_)
+        return;
+    // From the notice as it was stored.
+    const notice::NoticeReading reading = notice::readNotice(issued_->content);
+    if (!reading.notice) {
+        say(q(issued_->number + "：" + reading.error), true);
+        return;
+    }
+    const notice::MixNotice n = *reading.notice;
+    const QString path = exportWorkbook(this, dialogs_, QStringLiteral("导出通知单 %1 为 Excel").arg(q(n.number)),
+                                        q(n.number) + QStringLiteral(".xlsx"),
+                                        [&n](const std::string& file) { return notice::writeNoticeWorkbook(file, n); });
+    if (!path.isEmpty())
+        say(QStringLiteral("通知单 %1 已导出为 %2").arg(q(n.number), path), false);
 }
 
 void MixNoticeDialog::print()

@@ -1,7 +1,7 @@
 #pragma once
 // 开具通知单: the notice of one approved standard mix for today's sand and
 // stone moisture. 开具 issues it (stored in the library with its number) and
-// shows it; then 插入文档, 导出 PDF and 打印 use what was stored.
+// shows it; then 插入文档, 导出 PDF, 导出 Excel and 打印 use what was stored.
 
 #include "mix_notices.h"
 
@@ -39,6 +39,7 @@ public slots:
     void issue();
     void insertIntoDocument();
     void exportPdf();
+    void exportExcel();
     void print();
 
 private:
@@ -61,6 +62,7 @@ private:
     QPushButton* issue_;
     QPushButton* insert_;
     QPushButton* pdf_;
+    QPushButton* excel_;
     QPushButton* print_;
     std::optional<storage::StoredNotice> issued_;
 };

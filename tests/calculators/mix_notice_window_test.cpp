@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(window.issueNoticeButton()->toolTip(), QStringLiteral("为 %1 开具配合比通知单").arg(QString::fromStdString(approved)));
         const QString pdf = dir->filePath(QStringLiteral("通知单 砂石.pdf"));
         const QString printed = dir->filePath(QStringLiteral("打印.pdf"));
-        dialogs.fileNames << pdf;
+        const QString xlsx = dir->filePath(QStringLiteral("通知单 砂石"));
+        dialogs.fileNames << pdf << xlsx;
         dialogs.onPrint = [&](QPrinter& printer, bool) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
@@ -160,7 +161,7 @@ private slots:
             dialog.findChild<QComboBox*>(QStringLiteral("bags"))->setCurrentIndex(1);
             type(dialog, "remarks", QStringLiteral("冬季施工注意保温"));
             click(dialog, "issue");
-            QCOMPARE(messageOf(dialog), QStringLiteral("已开具通知单 TZ-2026-001，存入配合比库：可插入文档、导出 PDF 或打印"));
+            QCOMPARE(messageOf(dialog), QStringLiteral("已开具通知单 TZ-2026-001，存入配合比库：可插入文档、导出 PDF 或 Excel、打印"));
             QVERIFY(d->issued());
             QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("issue"))->isEnabled());   // one notice per dialog
             preview = d->preview()->toPlainText();
@@ -168,6 +169,8 @@ private slots:
             QCOMPARE(messageOf(dialog), QStringLiteral("通知单 TZ-2026-001 已插入文档"));
             click(dialog, "exportPdf");
             QCOMPARE(messageOf(dialog), QStringLiteral("通知单 TZ-2026-001 已导出为 %1").arg(pdf));
+            click(dialog, "exportExcel");
+            QCOMPARE(messageOf(dialog), QStringLiteral("通知单 TZ-2026-001 已导出为 %1.xlsx").arg(xlsx));
             click(dialog, "print");
             QCOMPARE(messageOf(dialog), QStringLiteral("通知单 TZ-2026-001 已送去打印"));
         };
@@ -190,12 +193,19 @@ private slots:
         QVERIFY2(report.contains(QStringLiteral("\n  砂                777            804              402.0                     405.1\n")),
                  qPrintable(report));
         QVERIFY(report.endsWith(QStringLiteral("备注：冬季施工注意保温\n试验：__________　　审核：__________　　批准：__________")));
+        {
+            QFile book(xlsx + QStringLiteral(".xlsx"));
+            QVERIFY(book.open(QIODevice::ReadOnly));
+            QVERIFY(book.read(2) == "PK");   // a zip, as every .xlsx (its cells: tests/notice)
+        }
+        QCOMPARE(dialogs.count(QStringLiteral("critical")), 0);
         for (const QString& file : {pdf, printed}) {
             QFile f(file);
             QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
             QVERIFY(f.read(5) == "%PDF-");
         }
-        QCOMPARE(dialogs.last(QStringLiteral("saveFileName"))->initialPath, QStringLiteral("TZ-2026-001.pdf"));
+        QCOMPARE(dialogs.shown[dialogs.kinds().indexOf(QStringLiteral("saveFileName"))].initialPath, QStringLiteral("TZ-2026-001.pdf"));
+        QCOMPARE(dialogs.last(QStringLiteral("saveFileName"))->initialPath, QStringLiteral("TZ-2026-001.xlsx"));
 
         // Listed under the mix; a later design of the mix does not change what is printed again.
         QCOMPARE(window.status()->text(), QStringLiteral("已开具通知单 TZ-2026-001"));
