@@ -279,7 +279,7 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
         const std::shared_ptr<storage::Library> lib = library(host);
         if (!lib)
             return;
-        mixes_ = new MixesWindow(lib, host.mainWindow);
+        mixes_ = new MixesWindow(lib, &host.dialogs, &host.documents, host.mainWindow);
         mixes_->setAttribute(Qt::WA_DeleteOnClose);
         // A stored mix opens in the design window; one marked for redesign says so there too.
         QObject::connect(mixes_, &MixesWindow::openDesign, mixes_, [this, host](const storage::Mix& mix) {

@@ -94,6 +94,7 @@ public:
     Database& database() { return *db_; }
     // The clock that dates records and numbers mixes (tests set their own).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    QDateTime currentTime() const { return clock_(); }
 
     // ---- Materials ----
     Result<std::int64_t> addMaterial(std::string_view kind, const nlohmann::ordered_json& record);
