@@ -188,6 +188,8 @@ private slots:
             {"main-window.html", "另存为"},
             {"library.html", "需重新设计（JGJ 55-2011 第 6.2.6 条）"},
             {"library.html", "postgresql://用户@主机:端口/库名"},
+            {"library.html", "配合比通知单"},
+            {"library.html", "~/.pgpass"},
         };
         for (const auto& e : expected)
             QVERIFY2(help::helpPageText(QLatin1String(e.page)).contains(QString::fromUtf8(e.text)),
