@@ -216,6 +216,11 @@ struct AcceptanceResult {
 };
 
 AcceptanceResult evaluateStrength(const AcceptanceInput& input);
+
+// One group by itself, as the evaluation reads each of its groups: the
+// entry's one or three strengths, the size factor on each specimen, the
+// three-cube rule. Refusals name the group as "第1组" (or by its line).
+GroupOutcome evaluateGroup(const GroupEntry& entry, double sizeFactor);
 // The same for a batch too large to hold twice: the texts of every group that
 // could be read are released as soon as it is read, so the entries and the
 // outcomes are not both held in full. The input stays good for the report
