@@ -99,6 +99,9 @@ struct AcceptanceInput {
     std::vector<GroupEntry> groups;    // in order; group numbers count from 1
     int specimenMillimetres = kStandardCube;   // cube size, mm: 100, 150 or 200
     std::string sizeFactor;            // the typed size factor (from C60, 100/200 mm); empty: none
+    // Where σ0 came from, for the report (known σ0 only): "σ0＝3.46 MPa，由强度
+    // 记录计算：…"; empty when it was typed.
+    std::string sigma0Source;
 };
 
 // A refused input: which entry and why, in Chinese, naming the entry
