@@ -34,8 +34,8 @@ constexpr const char* kInsertColumns =
     "cast_date, test_date, age_days, grade, mix_id, project, part, specimen_mm, size_factor, cubes, entered_value,"
     " value_tenths, rule, note, created_at";
 constexpr int kInsertColumnCount = 15;
-// Rows per INSERT: 16 values each stays below SQLite's oldest limit of 999 values.
-constexpr int kRowsPerInsert = 50;
+// Rows per INSERT on PostgreSQL.
+constexpr int kRowsPerInsert = 100;
 
 StrengthRecord readRow(const QSqlQuery& row)
 {
@@ -77,26 +77,36 @@ QVariantList rowValues(const StrengthRecord& r)
             q(r.createdAt)};
 }
 
-// Inserts the records in statements of kRowsPerInsert rows, with their ids when `withIds`.
+// Inserts the records, with their ids when `withIds`: on SQLite one prepared
+// statement run for each row (Qt's SQLite driver looks up every value's name
+// among all of a statement's values, so long statements cost the square of
+// their length); on PostgreSQL statements of kRowsPerInsert rows, one round
+// trip each.
 void insertRecords(Database& db, const std::vector<StrengthRecord>& records, bool withIds)
 {
     const QString columns = (withIds ? QStringLiteral("id, ") : QString()) + QLatin1String(kInsertColumns);
     const int perRow = kInsertColumnCount + (withIds ? 1 : 0);
     QString oneRow = QStringLiteral("(?") + QStringLiteral(", ?").repeated(perRow - 1) + QStringLiteral(")");
-    QString fullSql;
+    if (!db.isPostgres()) {
+        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO strength_records (") + columns + QStringLiteral(") VALUES ") + oneRow);
+        for (const StrengthRecord& r : records) {
+            QVariantList values = rowValues(r);
+            if (withIds)
+                values.prepend(QVariant::fromValue<qlonglong>(r.id));
+            db.execute(insert, values);
+        }
+        return;
+    }
+    const auto statement = [&](std::size_t rows) {
+        QStringList list;
+        for (std::size_t i = 0; i < rows; ++i)
+            list << oneRow;
+        return QStringLiteral("INSERT INTO strength_records (") + columns + QStringLiteral(") VALUES ") + list.join(QLatin1Char(','));
+    };
+    // Full batches share one prepared statement; the rest goes in one more.
+    std::optional<QSqlQuery> full;
     for (std::size_t start = 0; start < records.size(); start += kRowsPerInsert) {
         const std::size_t count = std::min<std::size_t>(kRowsPerInsert, records.size() - start);
-        QString sql;
-        if (count == kRowsPerInsert && !fullSql.isEmpty()) {
-            sql = fullSql;
-        } else {
-            QStringList rows;
-            for (std::size_t i = 0; i < count; ++i)
-                rows << oneRow;
-            sql = QStringLiteral("INSERT INTO strength_records (") + columns + QStringLiteral(") VALUES ") + rows.join(QLatin1Char(','));
-            if (count == kRowsPerInsert)
-                fullSql = sql;
-        }
         QVariantList values;
         values.reserve(static_cast<qsizetype>(count) * perRow);
         for (std::size_t i = start; i < start + count; ++i) {
@@ -104,7 +114,13 @@ void insertRecords(Database& db, const std::vector<StrengthRecord>& records, boo
                 values << QVariant::fromValue<qlonglong>(records[i].id);
             values << rowValues(records[i]);
         }
-        db.query(sql, values);
+        if (count < static_cast<std::size_t>(kRowsPerInsert)) {
+            db.query(statement(count), values);
+        } else {
+            if (!full)
+                full = db.prepare(statement(count));
+            db.execute(*full, values);
+        }
     }
 }
 

@@ -264,6 +264,28 @@ TEST_P(StrengthRecordsTest, SigmaAndSigma0ComeFromTheSelectedValidGroups)
     EXPECT_EQ(sigma0->periodDays, 90);
 }
 
+// 250 rows go in as two full batches and a remainder: every row arrives once,
+// in its place. Values 20.0, 20.1, ..., 44.9: Σ = 250·20.0 + 0.1·(0 + ... + 249)
+// = 5000 + 3112.5 = 8112.5 MPa = 81125 tenths.
+TEST_P(StrengthRecordsTest, ManyRowsArriveEachOnce)
+{
+    std::vector<StrengthRecordInput> rows;
+    for (int i = 0; i < 250; ++i) {
+        rows.push_back(value(statistics::addDays("2026-01-01", i % 80), "C30", numtext::general((200 + i) / 10.0)));
+        rows.back().part = "第" + std::to_string(i) + "层 砂石";
+    }
+    Result<int> imported = records->importMany(rows);
+    ASSERT_TRUE(imported.ok()) << imported.error.message;
+    EXPECT_EQ(*imported, 250);
+    Result<statistics::RecordSums> sums = records->sums({"C30"});
+    ASSERT_TRUE(sums.ok()) << sums.error.message;
+    EXPECT_EQ(sums->n, 250);
+    EXPECT_EQ(sums->sumTenths, 81125);
+    const std::vector<StrengthRecord> list = *records->list({"", "", "第249层"});
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].enteredValue, "44.9");
+}
+
 TEST_P(StrengthRecordsTest, CsvExportReadsBackAsTheSameRecords)
 {
     const std::string c30 = addMix(30);
