@@ -11,6 +11,7 @@
 #include "mix_design_window.h"
 #include "standard_deviation_window.h"
 #include "strength_acceptance_window.h"
+#include "strength_records_window.h"
 
 #include <QSettings>
 
@@ -59,6 +60,7 @@ std::vector<ToolWindow> toolWindowTable(CalculatorWindowsLauncher* launcher)
         {"mnuToolsDesign", "配合比设计（JGJ 55-2011）(&D)…", {}, false, &CalculatorWindowsLauncher::openDesign},
         {"mnuToolsMaterials", "原材料库(&M)…", {}, true, &CalculatorWindowsLauncher::openMaterials},
         {"mnuToolsMixes", "配合比库(&P)…", {}, false, &CalculatorWindowsLauncher::openMixes},
+        {"mnuToolsRecords", "强度记录(&R)…", {}, false, &CalculatorWindowsLauncher::openStrengthRecords},
     };
     std::vector<ToolWindow> table;
     for (const Row& row : rows) {
@@ -269,6 +271,26 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
     mixes_->show();
     mixes_->raise();
     mixes_->activateWindow();
+}
+
+void CalculatorWindowsLauncher::openStrengthRecords(const CalculatorHost& host)
+{
+    if (!records_) {
+        const std::shared_ptr<storage::Library> lib = library(host);
+        if (!lib)
+            return;
+        records_ = new StrengthRecordsWindow(lib, host.dialogs, host.documents, host.mainWindow);
+        records_->setAttribute(Qt::WA_DeleteOnClose);
+        // 验收评定: the acceptance window (opened or brought up) with the filtered groups.
+        QObject::connect(records_, &StrengthRecordsWindow::evaluate, records_,
+                         [this, host](const statistics::AcceptanceInput& input) {
+                             openStrengthAcceptance(host);
+                             acceptance_->setGroups(input);
+                         });
+    }
+    records_->show();
+    records_->raise();
+    records_->activateWindow();
 }
 
 } // namespace quorvane::ui

@@ -23,6 +23,7 @@ class DesignWindow;
 class MaterialsWindow;
 class MixesWindow;
 class StrengthAcceptanceWindow;
+class StrengthRecordsWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
 public:
@@ -35,6 +36,7 @@ public:
     void openStrengthAcceptance(const CalculatorHost& host);  // mnuToolsAcceptance
     void openMaterials(const CalculatorHost& host);           // mnuToolsMaterials
     void openMixes(const CalculatorHost& host);               // mnuToolsMixes
+    void openStrengthRecords(const CalculatorHost& host);     // mnuToolsRecords
 
     // Opens the design window on a design file (a .qvmix given to the program).
     void openDesignFile(const CalculatorHost& host, const QString& path);
@@ -52,6 +54,7 @@ private:
     std::shared_ptr<storage::Library> library_;
     QPointer<MaterialsWindow> materials_;
     QPointer<MixesWindow> mixes_;
+    QPointer<StrengthRecordsWindow> records_;
     // The library entries the design window's design took through 填入设计窗口, by kind.
     std::vector<std::pair<std::string, std::int64_t>> usedMaterials_;
     // While the launcher itself puts a design into the window: another

@@ -500,6 +500,23 @@ bool StrengthAcceptanceWindow::pasteText(const QString& text)
     return true;
 }
 
+void StrengthAcceptanceWindow::setGroups(const statistics::AcceptanceInput& input)
+{
+    clearTable();
+    grade_->setCurrentText(qs(input.grade));
+    specimen_->setCurrentIndex(std::max(0, specimen_->findData(input.specimenMillimetres)));
+    sizeFactor_->setText(qs(input.sizeFactor));
+    QString text;
+    for (const statistics::GroupEntry& group : input.groups) {
+        QStringList fields;
+        for (const std::string& t : group.texts)
+            fields << qs(t);
+        text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    table_->setCurrentCell(0, Cube1Column);
+    pasteText(text);
+}
+
 void StrengthAcceptanceWindow::paste()
 {
     pasteText(QApplication::clipboard()->text());

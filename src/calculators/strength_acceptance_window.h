@@ -66,6 +66,10 @@ public:
     // values; returns whether anything was put in.
     bool pasteText(const QString& text);
 
+    // Replaces the batch by the input's grade, cube size and groups (the
+    // strength records' groups handed over by 验收评定); the method stays.
+    void setGroups(const statistics::AcceptanceInput& input);
+
 signals:
     // "σ 用于配合比设计": the σ a design takes, floor applied, MPa.
     void sigmaForDesign(double sigma);

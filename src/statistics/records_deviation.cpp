@@ -74,6 +74,25 @@ void addGroup(RecordSums& sums, int valueTenths, std::string_view castDate)
         sums.lastCastDate = std::string(castDate);
 }
 
+std::optional<double> sampleDeviation(const RecordSums& sums)
+{
+    if (sums.n < 2)
+        return std::nullopt;
+    // n(n − 1)σ² = nΣx² − (Σx)², exact in tenths² (x ≤ 2000 tenths, n below 10^8 keeps it in 128 bits).
+    __extension__ typedef __int128 Wide;
+    const Wide n = sums.n;
+    const Wide numerator = n * sums.sumSquaresTenths - static_cast<Wide>(sums.sumTenths) * sums.sumTenths;
+    const double variance = static_cast<double>(numerator) / (static_cast<double>(sums.n) * static_cast<double>(sums.n - 1));
+    return numtext::roundHalfEven(std::sqrt(variance) / 10.0, 2);
+}
+
+std::optional<double> sampleMean(const RecordSums& sums)
+{
+    if (sums.n < 1)
+        return std::nullopt;
+    return numtext::roundHalfEven(static_cast<double>(sums.sumTenths) / static_cast<double>(sums.n) / 10.0, 1);
+}
+
 const char* purposeId(DeviationPurpose purpose)
 {
     return purpose == DeviationPurpose::Design ? "jgj55" : "gbt50107";
@@ -106,7 +125,7 @@ RecordsDeviation deviationFromRecords(DeviationPurpose purpose, int grade, const
     const bool datesKnown = isIsoDate(sums.firstCastDate) && isIsoDate(sums.lastCastDate);
     if (datesKnown)
         r.periodDays = daysBetween(sums.firstCastDate, sums.lastCastDate) + 1;
-    r.mean = numtext::roundHalfEven(static_cast<double>(sums.sumTenths) / static_cast<double>(sums.n) / 10.0, 1);
+    r.mean = *sampleMean(sums);
 
     const std::int64_t minGroups = design ? kDesignMinGroups : kSigma0MinGroups;
     const std::string counted = gradeName(grade) + " 的有效强度记录只有 " + std::to_string(sums.n) + " 组，";
@@ -133,12 +152,7 @@ RecordsDeviation deviationFromRecords(DeviationPurpose purpose, int grade, const
         return r;
     }
 
-    // n(n − 1)σ² = nΣx² − (Σx)², exact in tenths² (x ≤ 2000 tenths, n below 10^8 keeps it in 128 bits).
-    __extension__ typedef __int128 Wide;
-    const Wide n = sums.n;
-    const Wide numerator = n * sums.sumSquaresTenths - static_cast<Wide>(sums.sumTenths) * sums.sumTenths;
-    const double variance = static_cast<double>(numerator) / (static_cast<double>(sums.n) * static_cast<double>(sums.n - 1));
-    r.computed = numtext::roundHalfEven(std::sqrt(variance) / 10.0, 2);
+    r.computed = *sampleDeviation(sums);
     r.used = r.computed;
     if (design) {
         if (grade <= 30)

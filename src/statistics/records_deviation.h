@@ -50,6 +50,13 @@ struct RecordSums {
 // Adds one group value (tenths of a MPa) cast on `castDate` (yyyy-MM-dd).
 void addGroup(RecordSums& sums, int valueTenths, std::string_view castDate);
 
+// The sample standard deviation of the sums' groups, MPa to 0.01 (no rule
+// of either standard applied); nothing below two groups. What a chart of the
+// records draws its mean ± σ lines with.
+std::optional<double> sampleDeviation(const RecordSums& sums);
+// The mean, MPa to 0.1; nothing without groups.
+std::optional<double> sampleMean(const RecordSums& sums);
+
 enum class DeviationPurpose {
     Design,       // σ for the design's fcu,0 (JGJ 55-2011 4.0.2)
     Acceptance,   // σ0 for the known-σ0 acceptance (GB/T 50107-2010)
