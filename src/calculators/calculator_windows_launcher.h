@@ -8,6 +8,7 @@
 // host's dialogs.
 
 #include "calculator_launcher.h"
+#include "clock.h"
 
 #include <QPointer>
 
@@ -43,8 +44,22 @@ public:
 
     // The strength acceptance window while it is open (null otherwise).
     StrengthAcceptanceWindow* strengthAcceptanceWindow() const;
+    // The design window while it is open (null otherwise).
+    DesignWindow* designWindow() const;
+
+    // The clock whose date ends the period of σ from the strength records
+    // (the system's unless a test sets its own; it must outlive the launcher).
+    void setClock(const Clock* clock) { clock_ = clock; }
 
 private:
+    // 从强度记录计算 (design) and 从强度记录取 σ0 (acceptance).
+    void sigmaForDesign(const CalculatorHost& host);
+    void sigma0ForAcceptance(const CalculatorHost& host);
+
+    SystemClock systemClock_;
+    const Clock* clock_ = &systemClock_;
+    // The standard mix the design window's design was opened from (empty: none).
+    std::string designMix_;
     bool open_ = false;   // a calculator window is open
     QPointer<DesignWindow> design_;   // the design window while it is open
     QPointer<StrengthAcceptanceWindow> acceptance_;
