@@ -3,7 +3,10 @@
 
 #include "calculator_test_support.h"
 #include "calculator_windows_launcher.h"
+#include "design_window.h"
 #include "library.h"
+#include "manual_clock.h"
+#include "strength_acceptance_window.h"
 #include "scripted_dialogs.h"
 #include "shell_harness.h"
 #include "strength_acceptance_window.h"
@@ -22,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include "acceptance_report.h"
 
 using namespace quorvane;
 
@@ -63,6 +68,29 @@ QString copiedRows(int count)
                 + QStringLiteral("\tC30\t滨江花园 砂石\t3#楼 细砂\t") + QLatin1String(values[i % 3]) + QLatin1Char('\n');
     }
     return text;
+}
+
+// Puts `count` groups of 30.0, 36.0 and 42.0 in turn of the grade into the
+// library at `path`, cast every `step` days up to `last`.
+void storeGroups(const QByteArray& path, int grade, int count, int step, const QDate& last)
+{
+    storage::Location loc;
+    loc.path = path.toStdString();
+    auto lib = storage::Library::open(loc);
+    QVERIFY(lib.ok());
+    std::vector<storage::StrengthRecordInput> rows;
+    const char* values[] = {"30.0", "36.0", "42.0"};
+    for (int i = 0; i < count; ++i) {
+        storage::StrengthRecordInput in;
+        const QDate cast = last.addDays(-step * (count - 1 - i));
+        in.castDate = cast.toString(Qt::ISODate).toStdString();
+        in.testDate = cast.addDays(28).toString(Qt::ISODate).toStdString();
+        in.grade = "C" + std::to_string(grade);
+        in.project = "砂石 细砂 水泥";
+        in.groupValue = values[i % 3];
+        rows.push_back(in);
+    }
+    QVERIFY(storage::StrengthRecords((*lib)->sharedDatabase()).importMany(rows).ok());
 }
 
 QStringList seriesNames(QChart* chart)
@@ -245,6 +273,89 @@ private slots:
         QCOMPARE(acceptance->result().statistics.n, 12);
         QCOMPARE(acceptance->result().statistics.mean, 36.0);
         QCOMPARE(QString::fromStdString(acceptance->input().grade), QStringLiteral("C30"));
+        qunsetenv("QUORVANE_DB");
+    }
+
+    // 从强度记录计算 in the design window: the 30 C30 groups of the three
+    // months up to the clock's 2026-12-10 give σ = 4.98 (as above), the
+    // design keeps where it came from and its report says it; a σ typed by
+    // hand forgets it; another grade, or a later today, is refused.
+    void theDesignTakesSigmaFromTheRecords()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = dir.filePath(QStringLiteral("lab.sqlite")).toUtf8();
+        storeGroups(path, 30, 30, 3, QDate(2026, 12, 10));
+        qputenv("QUORVANE_DB", path);
+        ManualClock clock;
+        clock.time = QDateTime(QDate(2026, 12, 10), QTime(9, 0));
+        testing::ProgramWithCalculators program;
+        program.launcher.setClock(&clock);
+        program.trigger("mnuToolsDesign");
+        ui::DesignWindow* design = program.launcher.designWindow();
+        QVERIFY(design && design->isVisible());
+        type(*design, "grade", QStringLiteral("30"));
+        click(*design, "sigmaFromRecords");
+        const QString source =
+            QStringLiteral("σ＝4.98 MPa，由强度记录计算：C30，2026-09-14～2026-12-10，共 30 组（JGJ 55-2011 第 4.0.2 条）");
+        QCOMPARE(design->findChild<QLineEdit*>(QStringLiteral("sigma"))->text(), QStringLiteral("4.98"));
+        QCOMPARE(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text(), source);
+        QCOMPARE(QString::fromStdString(design->input()->sigmaSource), source);
+        QCOMPARE(*design->input()->sigma, 4.98);
+        QTextEdit* document = program.text();
+        click(*design, "writeReport");
+        QVERIFY2(document->toPlainText().contains(QStringLiteral("标准差的来源：") + source), qPrintable(document->toPlainText()));
+
+        type(*design, "sigma", QStringLiteral("4.5"));
+        QVERIFY(design->input()->sigmaSource.empty());
+
+        type(*design, "grade", QStringLiteral("35"));
+        click(*design, "sigmaFromRecords");
+        QVERIFY2(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text().contains(QStringLiteral("没有 C35 的有效强度记录")),
+                 qPrintable(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text()));
+        QCOMPARE(design->findChild<QLineEdit*>(QStringLiteral("sigma"))->text(), QStringLiteral("4.5"));
+
+        type(*design, "grade", QStringLiteral("30"));
+        clock.time = QDateTime(QDate(2027, 1, 2), QTime(9, 0));
+        click(*design, "sigmaFromRecords");
+        // From 2026-10-02, 69 days before 2026-12-10: the groups 0, 3, ..., 69 days back, 24 of them.
+        QVERIFY2(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text().startsWith(
+                     QStringLiteral("不能从强度记录计算σ（2026-10-02～2027-01-02）：C30 的有效强度记录只有 24 组")),
+                 qPrintable(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text()));
+        qunsetenv("QUORVANE_DB");
+    }
+
+    // 从强度记录取 σ0 in the acceptance window: 45 C25 groups every other day
+    // up to 2026-12-10 (2026-09-13 on, 89 days) give σ0 = √(1080 / 44) = 4.95;
+    // the report says where it came from. C40 has no records: refused.
+    void theAcceptanceTakesSigma0FromTheRecords()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = dir.filePath(QStringLiteral("lab.sqlite")).toUtf8();
+        storeGroups(path, 25, 45, 2, QDate(2026, 12, 10));
+        qputenv("QUORVANE_DB", path);
+        ManualClock clock;
+        clock.time = QDateTime(QDate(2026, 12, 10), QTime(9, 0));
+        testing::ProgramWithCalculators program;
+        program.launcher.setClock(&clock);
+        program.trigger("mnuToolsAcceptance");
+        ui::StrengthAcceptanceWindow* acceptance = program.launcher.strengthAcceptanceWindow();
+        QVERIFY(acceptance && acceptance->isVisible());
+        auto* button = acceptance->findChild<QPushButton*>(QStringLiteral("sigma0FromRecords"));
+        QVERIFY(!button->isEnabled());   // only for the known-σ0 method
+        acceptance->findChild<QComboBox*>(QStringLiteral("methodList"))->setCurrentIndex(1);
+        acceptance->findChild<QComboBox*>(QStringLiteral("gradeList"))->setCurrentText(QStringLiteral("C25"));
+        QVERIFY(button->isEnabled());
+        button->click();
+        QCOMPARE(acceptance->findChild<QLineEdit*>(QStringLiteral("sigma0Field"))->text(), QStringLiteral("4.95"));
+        const QString source = QStringLiteral("σ0＝4.95 MPa，由强度记录计算：C25，2026-09-13～2026-12-10，共 45 组（GB/T 50107-2010）");
+        QCOMPARE(QString::fromStdString(acceptance->input().sigma0Source), source);
+        const std::vector<std::string> lines = statistics::acceptanceReportLines(acceptance->input(), acceptance->result());
+        QVERIFY(std::find(lines.begin(), lines.end(), "　　σ0 的来源：" + source.toStdString()) != lines.end());
+
+        acceptance->findChild<QComboBox*>(QStringLiteral("gradeList"))->setCurrentText(QStringLiteral("C40"));
+        button->click();
+        QVERIFY2(acceptance->findChild<QLabel*>(QStringLiteral("noticeLabel"))->text().contains(QStringLiteral("没有 C40 的有效强度记录")),
+                 qPrintable(acceptance->findChild<QLabel*>(QStringLiteral("noticeLabel"))->text()));
         qunsetenv("QUORVANE_DB");
     }
 };
