@@ -10,6 +10,7 @@
 #include "labelled_lists.h"
 #include "later_page_support.h"
 #include "number_text.h"
+#include "special_concrete.h"
 #include "specimen_size.h"
 #include "window_style.h"
 
@@ -19,6 +20,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
@@ -123,11 +125,30 @@ AdjustmentPage::AdjustmentPage(DesignWindow& window, Dialogs& dialogs, ReportDoc
     adjustedPt_ = addNumberField(grid, 6, 0, QStringLiteral("调整后抗渗 Pt（MPa）(&E)"), QStringLiteral("trial.adjusted_pt"));
     adjustedPt_->setPlaceholderText(QStringLiteral("抗渗混凝土填写"));
     connect(adjustedPt_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
-    confirmation_ = addNumberField(grid, 6, 3, QStringLiteral("确认试配强度（MPa）(&Q)"), QStringLiteral("trial.confirmation"));
-    confirmation_->setMaximumWidth(260);
-    confirmation_->setPlaceholderText(QStringLiteral("C60 及以上：各盘组强度，逗号分隔"));
+    auto* confirmationLabel = new QLabel(QStringLiteral("确认试配强度（C60 及以上）(&Q)"), entry);
+    confirmation_ = new QTableWidget(3, 2, entry);
+    confirmation_->setObjectName(QStringLiteral("trial.confirmation"));
+    confirmation_->setAccessibleName(QStringLiteral("确认试配强度"));
     confirmation_->setToolTip(QStringLiteral("高强混凝土按确定的配合比重复试配不少于 3 盘，每盘组强度不低于配制强度（JGJ 55-2011 第 7.3.4 条）"));
-    connect(confirmation_, &QLineEdit::textEdited, this, &AdjustmentPage::edited);
+    confirmation_->setHorizontalHeaderLabels({QStringLiteral("组强度 MPa"), QStringLiteral("≥ fcu,0")});
+    confirmation_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                   | QAbstractItemView::EditKeyPressed);
+    confirmation_->setSelectionMode(QAbstractItemView::SingleSelection);
+    confirmation_->setTabKeyNavigation(false);
+    confirmation_->verticalHeader()->setDefaultSectionSize(confirmation_->fontMetrics().height() + 8);
+    confirmation_->setColumnWidth(0, 110);
+    confirmation_->horizontalHeader()->setStretchLastSection(true);
+    confirmation_->setFixedSize(300, confirmation_->horizontalHeader()->sizeHint().height()
+                                         + 4 * confirmation_->verticalHeader()->defaultSectionSize()
+                                         + 2 * confirmation_->frameWidth());
+    confirmationLabel->setBuddy(confirmation_);
+    grid->addWidget(confirmationLabel, 6, 3, Qt::AlignTop);
+    grid->addWidget(confirmation_, 6, 4, 3, 4, Qt::AlignLeft | Qt::AlignTop);
+    showConfirmation({});
+    connect(confirmation_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!loading_ && item->column() == 0)
+            edited();
+    });
     grid->setColumnStretch(9, 1);
 
     errors_ = new QLabel(this);
@@ -217,10 +238,7 @@ void AdjustmentPage::load()
     }
     showNumber(adjustedDensity_, t.adjustedDensity);
     showNumber(adjustedPt_, t.adjustedPt);
-    QStringList strengths;
-    for (double v : t.confirmation)
-        strengths << qs(numtext::general(v));
-    confirmation_->setText(strengths.join(QStringLiteral(", ")));
+    showConfirmation(t.confirmation);
     loading_ = true;
     const int index = specimen_->findData(t.specimenMm);
     specimen_->setCurrentIndex(index < 0 ? 0 : index);
@@ -291,24 +309,36 @@ void AdjustmentPage::edited()
     }
     t.adjustedDensity = readNumberField(adjustedDensity_, "trial.adjusted_density", errors);
     t.adjustedPt = readNumberField(adjustedPt_, "trial.adjusted_pt", errors);
-    // The repeat batches: numbers separated by commas or blanks.
+    // The repeat batches, a row each; an empty row is no batch.
     t.confirmation.clear();
-    bool confirmationRead = true;
-    const QStringList pieces =
-        confirmation_->text().split(QRegularExpression(QStringLiteral("[,，、;；\\s]+")), Qt::SkipEmptyParts);
-    for (const QString& piece : pieces) {
-        const QByteArray text = piece.toUtf8();
+    loading_ = true;
+    for (int row = 0; row < confirmation_->rowCount(); ++row) {
+        QTableWidgetItem* item = confirmation_->item(row, 0);
+        const QString typed = item ? asciiNumberText(item->text()).trimmed() : QString();
+        if (!item)
+            continue;
+        const QByteArray text = typed.toUtf8();
         const design::FieldReading reading =
             design::readField("trial.confirmation", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         if (reading.error) {
-            errors.push_back({"trial.confirmation", "确认试配强度：" + reading.error->message});
-            confirmationRead = false;
-        } else if (reading.value) {
-            t.confirmation.push_back(*reading.value);
+            const std::string message = "确认试配第 " + std::to_string(row + 1) + " 盘：" + reading.error->message;
+            errors.push_back({"trial.confirmation", message});
+            item->setBackground(QColor(0xff, 0xf0, 0xf0));
+            item->setToolTip(qs(message));
+        } else {
+            item->setBackground(QBrush());
+            item->setToolTip(QString());
+            if (reading.value)
+                t.confirmation.push_back(*reading.value);
         }
     }
-    markField(confirmation_, confirmationRead ? QString() : QStringLiteral("确认试配强度应为 1～200 MPa 的数，以逗号分隔。"),
-              confirmation_->placeholderText());
+    // Always one empty row after the last one typed.
+    if (QTableWidgetItem* last = confirmation_->item(confirmation_->rowCount() - 1, 0); last && !last->text().trimmed().isEmpty()) {
+        confirmation_->insertRow(confirmation_->rowCount());
+        confirmation_->setVerticalHeaderItem(confirmation_->rowCount() - 1,
+                                             new QTableWidgetItem(QStringLiteral("第 %1 盘").arg(confirmation_->rowCount())));
+    }
+    loading_ = false;
     t.specimenMm = specimen_->currentData().toInt();
     t.sizeFactor = readNumberField(sizeFactor_, "trial.size_factor", errors);
     window_.setTrialInput(t);
@@ -341,6 +371,7 @@ void AdjustmentPage::refresh()
         clearRows(masses_);
         clearAdjustmentChart(*chart_);
         chartView_->setAccessibleDescription(QString());
+        judgeConfirmation(std::nullopt);
         return;
     }
     errors_->clear();
@@ -360,6 +391,7 @@ void AdjustmentPage::refresh()
     wb_->setText(wb);
     setMassRow(masses_, 0, 0, a->adjusted, 0);
     setMassRow(masses_, 1, 0, a->density.lab, 0);
+    showSilicaFume(masses_, 0, a->adjusted.silicaFume > 0);
     const design::DensityCorrection& d = a->density;
     QString density = QStringLiteral("ρc,c = %1 kg/m³").arg(qs(design::fixedText(d.calculated)));
     if (d.measured) {
@@ -375,16 +407,67 @@ void AdjustmentPage::refresh()
     for (const design::Check& c : d.checks)
         density += QLatin1Char('\n') + qs(design::checkLine(c));
     density_->setText(density);
-    ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
-                    + qs(design::mixRatioText(d.ratio)));
+    if (d.lab.silicaFume > 0)
+        ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 硅灰 : 砂 : 石 : 水 = ")
+                        + qs(design::mixRatioText(d.ratio, design::silicaFumeRatio(d.lab))));
+    else
+        ratio_->setText(QStringLiteral("实验室配合比 水泥 : 粉煤灰 : 矿渣粉 : 砂 : 石 : 水 = ")
+                        + qs(design::mixRatioText(d.ratio)));
     QStringList notes;
     for (const std::string& note : a->notes)
         notes << QStringLiteral("注：") + qs(note);
     for (const design::Check& c : a->checks)   // Pt of the adjusted mix, the confirmation from C60
         notes.prepend(qs(design::checkLine(c)));
+    judgeConfirmation(a->fcu0);
     notes_->setText(notes.join(QLatin1Char('\n')));
     drawAdjustmentChart(*chart_, *a);
     chartView_->setAccessibleDescription(line_->text() + QStringLiteral("；") + wb);
+}
+
+void AdjustmentPage::showConfirmation(const std::vector<double>& strengths)
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const int rows = std::max(3, static_cast<int>(strengths.size()) + 1);
+    confirmation_->clearContents();
+    confirmation_->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        confirmation_->setVerticalHeaderItem(row, new QTableWidgetItem(QStringLiteral("第 %1 盘").arg(row + 1)));
+        auto* value = new QTableWidgetItem(row < static_cast<int>(strengths.size())
+                                               ? qs(numtext::general(strengths[static_cast<std::size_t>(row)]))
+                                               : QString());
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        confirmation_->setItem(row, 0, value);
+    }
+    loading_ = wasLoading;
+    const std::optional<design::Adjustment> a = adjustmentOf(steps());
+    judgeConfirmation(a ? std::optional<double>(a->fcu0) : std::nullopt);
+}
+
+void AdjustmentPage::judgeConfirmation(std::optional<double> fcu0)
+{
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const design::DesignInput* in = window_.model().readableInput();
+    const bool highStrength = in && design::isHighStrength(in->grade);
+    confirmation_->setEnabled(highStrength);
+    for (int row = 0; row < confirmation_->rowCount(); ++row) {
+        QTableWidgetItem* value = confirmation_->item(row, 0);
+        QString judged;
+        if (highStrength && fcu0 && value && !value->text().trimmed().isEmpty()) {
+            const QByteArray text = asciiNumberText(value->text()).trimmed().toUtf8();
+            const design::FieldReading reading =
+                design::readField("trial.confirmation", std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+            if (reading.value && !reading.error)
+                judged = *reading.value >= *fcu0
+                             ? QStringLiteral("✓ ≥ %1").arg(qs(design::fixedText(*fcu0, 1)))
+                             : QStringLiteral("✗ < %1").arg(qs(design::fixedText(*fcu0, 1)));
+        }
+        auto* item = new QTableWidgetItem(judged);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        confirmation_->setItem(row, 1, item);
+    }
+    loading_ = wasLoading;
 }
 
 QImage AdjustmentPage::chartImage(QSize size) const

@@ -67,7 +67,12 @@ private:
     QComboBox* specimen_ = nullptr;
     QLineEdit* sizeFactor_ = nullptr;
     QLineEdit* adjustedPt_ = nullptr;      // Pt of the adjusted mix (7.1.3)
-    QLineEdit* confirmation_ = nullptr;    // the repeat batches' strengths from C60 (7.3.4)
+    // The repeat batches that confirm a mix from C60 (7.3.4): one row a
+    // batch, its group strength typed and judged against fcu,0; there is
+    // always an empty row to type the next batch into.
+    QTableWidget* confirmation_ = nullptr;
+    void showConfirmation(const std::vector<double>& strengths);
+    void judgeConfirmation(std::optional<double> fcu0);
     bool loading_ = false;
     QLabel* errors_ = nullptr;
     QLabel* line_ = nullptr;

@@ -5,10 +5,12 @@
 #include "dialogs_message_sink.h"
 #include "design_file.h"
 #include "library.h"
+#include "library_location_dialog.h"
 #include "material_fill.h"
 #include "materials_window.h"
 #include "mixes_window.h"
 #include "mix_design_window.h"
+#include "settings_store.h"
 #include "standard_deviation_window.h"
 #include "strength_acceptance_window.h"
 #include "strength_records_window.h"
@@ -23,6 +25,9 @@
 
 namespace quorvane::ui {
 namespace {
+
+// The settings key of the library's location (empty or absent: QUORVANE_DB, else the default file).
+constexpr const char* kLibraryLocationKey = "library/location";
 
 class OpenGuard {
 public:
@@ -113,6 +118,7 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
     if (!design_) {
         design_ = new DesignWindow(host.dialogs, host.documents, host.mainWindow);
         design_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(design_, &DesignWindow::chooseMaterials, design_, [this, host] { openMaterials(host); });
         QObject::connect(design_, &DesignWindow::inputSet, design_, [this] {
             if (fillingDesign_)
                 return;
@@ -168,7 +174,7 @@ std::shared_ptr<storage::Library> CalculatorWindowsLauncher::library(const Calcu
 {
     if (library_)
         return library_;
-    const std::string given = QSettings().value(QStringLiteral("library/location")).toString().toStdString();
+    const std::string given = openSettings()->value(QLatin1String(kLibraryLocationKey)).toString().toStdString();
     storage::Result<storage::Location> location = storage::chooseLocation(given);
     storage::Result<std::shared_ptr<storage::Library>> lib =
         location.ok() ? storage::Library::open(*location)
@@ -181,6 +187,56 @@ std::shared_ptr<storage::Library> CalculatorWindowsLauncher::library(const Calcu
     return library_;
 }
 
+void CalculatorWindowsLauncher::chooseLibraryLocation(const CalculatorHost& host)
+{
+    QWidget* parent = materials_ ? static_cast<QWidget*>(materials_) : host.mainWindow;
+    const QString setting = openSettings()->value(QLatin1String(kLibraryLocationKey)).toString();
+    LibraryLocationDialog dialog(setting, library_ ? QString::fromStdString(library_->database().location().display()) : QString(),
+                                 parent);
+    if (host.dialogs.exec(dialog) != QDialog::Accepted)
+        return;
+    const QString typed = dialog.location();
+    const QString title = QStringLiteral("数据库位置");
+    if (const QString problem = locationSettingProblem(typed); !problem.isEmpty()) {
+        host.dialogs.critical(parent, problem, title);
+        return;
+    }
+    // The new place is opened before it is kept: one that cannot be used
+    // leaves the setting and the library in use as they were.
+    storage::Result<storage::Location> location = storage::chooseLocation(typed.toStdString());
+    storage::Result<std::shared_ptr<storage::Library>> lib =
+        location.ok() ? storage::Library::open(*location)
+                      : storage::Result<std::shared_ptr<storage::Library>>::failure(location.error);
+    if (!lib.ok()) {
+        host.dialogs.critical(parent, QString::fromStdString(lib.error.message) + QStringLiteral("\n仍使用原来的数据库。"), title);
+        return;
+    }
+    {
+        std::unique_ptr<QSettings> settings = openSettings();
+        if (typed.isEmpty())
+            settings->remove(QLatin1String(kLibraryLocationKey));
+        else
+            settings->setValue(QLatin1String(kLibraryLocationKey), typed);
+    }
+    library_ = *lib;
+    // The library windows show the new library: made again on it. The design
+    // keeps its values but no longer names entries of the old library.
+    usedMaterials_.clear();
+    if (design_)
+        design_->setMaterialLines({});
+    const bool mixesShown = mixes_;
+    for (QWidget* window : {static_cast<QWidget*>(materials_), static_cast<QWidget*>(mixes_)})
+        if (window)
+            window->close();
+    materials_ = nullptr;
+    mixes_ = nullptr;
+    if (mixesShown)
+        openMixes(host);
+    openMaterials(host);
+    materials_->reportUse(QStringLiteral("现在使用的数据库：%1").arg(QString::fromStdString(library_->database().location().display())),
+                          false);
+}
+
 void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
 {
     if (!materials_) {
@@ -189,6 +245,7 @@ void CalculatorWindowsLauncher::openMaterials(const CalculatorHost& host)
             return;
         materials_ = new MaterialsWindow(lib, host.mainWindow);
         materials_->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(materials_, &MaterialsWindow::chooseLibrary, materials_, [this, host] { chooseLibraryLocation(host); });
         QObject::connect(materials_, &MaterialsWindow::libraryChanged, materials_, [this] {
             if (mixes_)
                 mixes_->reload();
@@ -239,7 +296,7 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
         const std::shared_ptr<storage::Library> lib = library(host);
         if (!lib)
             return;
-        mixes_ = new MixesWindow(lib, host.mainWindow);
+        mixes_ = new MixesWindow(lib, &host.dialogs, &host.documents, host.mainWindow);
         mixes_->setAttribute(Qt::WA_DeleteOnClose);
         // A stored mix opens in the design window; one marked for redesign says so there too.
         QObject::connect(mixes_, &MixesWindow::openDesign, mixes_, [this, host](const storage::Mix& mix) {
@@ -264,8 +321,8 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
                 lines << QString::fromUtf8(storage::findKind(u.role)->label) + QStringLiteral("：") + QString::fromStdString(u.summary);
             }
             design_->setMaterialLines(lines);
-            if (!mix.redesign.empty())
-                host.dialogs.information(design_, QString::fromStdString(mix.redesign), QStringLiteral("配合比库"));
+            design_->setRedesignMark(mix.redesign.empty() ? QString()
+                                                          : QString::fromStdString(mix.number + "：" + mix.redesign));
         });
         // The design window's design (with its trial and site parts) as a new standard mix,
         // with the library entries it took.

@@ -38,6 +38,9 @@ public:
     void openMaterials(const CalculatorHost& host);           // mnuToolsMaterials
     void openMixes(const CalculatorHost& host);               // mnuToolsMixes
     void openStrengthRecords(const CalculatorHost& host);     // mnuToolsRecords
+    // 数据库位置…: asks where the library lives, opens it, keeps it in the
+    // settings (library/location) and shows the library windows on it.
+    void chooseLibraryLocation(const CalculatorHost& host);
 
     // Opens the design window on a design file (a .qvmix given to the program).
     void openDesignFile(const CalculatorHost& host, const QString& path);

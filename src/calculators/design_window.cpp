@@ -18,6 +18,7 @@
 #include "settings_store.h"
 #include "song_font.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -275,7 +276,16 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
     buttons->addWidget(writeReport_);
     buttons->addWidget(close);
 
+    // A standard mix marked for redesign says so above the pages while it is shown.
+    redesignMark_ = new QLabel(this);
+    redesignMark_->setObjectName(QStringLiteral("redesignMark"));
+    redesignMark_->setWordWrap(true);
+    redesignMark_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    redesignMark_->setStyleSheet(QStringLiteral("QLabel { color: #be0000; background: #fff0f0; border: 1px solid #be0000; padding: 4px; }"));
+    redesignMark_->hide();
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(redesignMark_);
     layout->addWidget(pages_, 1);
     layout->addLayout(buttons);
 
@@ -298,6 +308,10 @@ DesignWindow::DesignWindow(Dialogs& dialogs, ReportDocuments& documents, QWidget
 
 DesignWindow::~DesignWindow()
 {
+    // A table cell still being typed in gives up its text now, while the
+    // design it goes into is whole, and so is remembered with the rest.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     remember();
 }
 
@@ -446,6 +460,15 @@ QWidget* DesignWindow::makeDesignPage()
                 grid->addWidget(sigmaNote_, row, 0, 1, 2);
                 ++row;
             }
+        }
+        // The materials can come from the laboratory's library.
+        if (look.section == FieldSection::Materials) {
+            auto* choose = new QPushButton(QStringLiteral("选择材料(&L)…"));
+            choose->setObjectName(QStringLiteral("chooseMaterials"));
+            choose->setAutoDefault(false);
+            choose->setToolTip(QStringLiteral("从原材料库选择水泥、掺合料、砂、石和外加剂，填入设计的各项参数"));
+            connect(choose, &QPushButton::clicked, this, &DesignWindow::chooseMaterials);
+            grid->addWidget(choose, row, 0, 1, 2, Qt::AlignLeft);
         }
     }
     column->addStretch(1);
@@ -925,7 +948,20 @@ bool DesignWindow::openDesignFile(const QString& name)
         return false;
     }
     setWindowTitle(kWindowTitle + QStringLiteral(" - ") + shown);
+    setRedesignMark({});
     return true;
+}
+
+QString DesignWindow::redesignMark() const
+{
+    return redesignMark_->isHidden() ? QString() : redesignMark_->text();
+}
+
+void DesignWindow::setRedesignMark(const QString& why)
+{
+    redesignMark_->setText(why);
+    redesignMark_->setAccessibleName(why);
+    redesignMark_->setVisible(!why.isEmpty());
 }
 
 void DesignWindow::remember() const

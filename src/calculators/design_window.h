@@ -87,6 +87,11 @@ public:
     void setMaterialLines(const QStringList& lines) { materialLines_ = lines; }
     const QStringList& materialLines() const { return materialLines_; }
 
+    // A standard mix marked for redesign: why, shown above the pages until
+    // another design is opened; empty: no mark.
+    void setRedesignMark(const QString& why);
+    QString redesignMark() const;
+
     // The file chosen by the last save or open (empty before one).
     QString designPath() const { return QString::fromStdString(model_.path().string()); }
 
@@ -116,6 +121,8 @@ signals:
     // After setInput (a file opened, the remembered design): the later pages
     // show the trial and site parts again.
     void inputSet();
+    // 选择材料: the user asks for the library's materials.
+    void chooseMaterials();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -188,6 +195,7 @@ private:
     QLabel* checksSummary_ = nullptr;
     QTableWidget* checks_ = nullptr;
     QPushButton* writeReport_ = nullptr;
+    QLabel* redesignMark_ = nullptr;
 
     // Fits a table's row heights to their text as resizeRowsToContents()
     // does, refitting only the rows whose text changed while the rows and

@@ -79,8 +79,8 @@ QTableWidget* makeMassTable(QWidget* parent, const char* name, const QString& ac
                             const QStringList& leading, const QStringList& rows)
 {
     QStringList headers = leading;
-    headers << QStringLiteral("水泥") << QStringLiteral("粉煤灰") << QStringLiteral("矿渣粉") << QStringLiteral("砂")
-            << QStringLiteral("石") << QStringLiteral("水") << QStringLiteral("外加剂");
+    headers << QStringLiteral("水泥") << QStringLiteral("粉煤灰") << QStringLiteral("矿渣粉") << QStringLiteral("硅灰")
+            << QStringLiteral("砂") << QStringLiteral("石") << QStringLiteral("水") << QStringLiteral("外加剂");
     auto* table = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(headers.size()), parent);
     table->setObjectName(QLatin1String(name));
     table->setAccessibleName(accessibleName);
@@ -97,7 +97,14 @@ QTableWidget* makeMassTable(QWidget* parent, const char* name, const QString& ac
     table->setFixedHeight(table->horizontalHeader()->sizeHint().height()
                           + static_cast<int>(rows.size()) * table->verticalHeader()->defaultSectionSize()
                           + 2 * table->frameWidth());
+    // The silica fume column shows only for a mix that has silica fume.
+    table->setColumnHidden(static_cast<int>(leading.size()) + kSilicaFumeOffset, true);
     return table;
+}
+
+void showSilicaFume(QTableWidget* table, int column, bool shown)
+{
+    table->setColumnHidden(column + kSilicaFumeOffset, !shown);
 }
 
 void setCellText(QTableWidget* table, int row, int column, const QString& text)
@@ -113,9 +120,9 @@ void setCellText(QTableWidget* table, int row, int column, const QString& text)
 
 void setMassRow(QTableWidget* table, int row, int column, const design::Masses& m, int decimals)
 {
-    const double values[7] = {m.cement, m.flyAsh, m.slag, m.sand, m.stone, m.water, m.admixture};
-    for (int i = 0; i < 7; ++i)
-        setCellText(table, row, column + i, qs(design::fixedText(values[i], i == 6 && decimals == 0 ? 2 : decimals)));
+    const double values[8] = {m.cement, m.flyAsh, m.slag, m.silicaFume, m.sand, m.stone, m.water, m.admixture};
+    for (int i = 0; i < 8; ++i)
+        setCellText(table, row, column + i, qs(design::fixedText(values[i], i == 7 && decimals == 0 ? 2 : decimals)));
 }
 
 void clearRows(QTableWidget* table, int fromColumn)

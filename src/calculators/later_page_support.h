@@ -43,6 +43,10 @@ void showNumber(QLineEdit* edit, const std::optional<double>& value);
 // A read-only table with the seven masses as columns after `leading` ones.
 QTableWidget* makeMassTable(QWidget* parent, const char* name, const QString& accessibleName,
                             const QStringList& leading, const QStringList& rows);
+// The silica fume column, counted from the table's first mass column; hidden
+// until showSilicaFume() shows it for a mix that has silica fume.
+inline constexpr int kSilicaFumeOffset = 3;
+void showSilicaFume(QTableWidget* table, int column, bool shown);
 // Writes the masses into a row from `column` on; `decimals` as massesLine.
 void setMassRow(QTableWidget* table, int row, int column, const design::Masses& masses, int decimals);
 void setCellText(QTableWidget* table, int row, int column, const QString& text);

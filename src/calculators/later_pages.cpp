@@ -9,7 +9,7 @@ namespace quorvane::ui {
 
 void addLaterPages(DesignWindow& window, Dialogs& dialogs, ReportDocuments& documents)
 {
-    window.addPage(new TrialMixPage(window, documents), QStringLiteral("试配"));
+    window.addPage(new TrialMixPage(window, dialogs, documents), QStringLiteral("试配"));
     window.addPage(new AdjustmentPage(window, dialogs, documents), QStringLiteral("调整"));
     window.addPage(new SiteMixPage(window, documents), QStringLiteral("施工配合比"));
 }

@@ -123,10 +123,15 @@ MaterialsWindow::MaterialsWindow(std::shared_ptr<storage::Library> library, QWid
     add_->setObjectName(QStringLiteral("add"));
     test_->setObjectName(QStringLiteral("newTest"));
     retire_->setObjectName(QStringLiteral("retire"));
+    // Where the library lives (an SQLite file, a lab's PostgreSQL server).
+    auto* location = new QPushButton(QStringLiteral("数据库位置(&B)…"), this);
+    location->setObjectName(QStringLiteral("chooseLibrary"));
     for (QPushButton* b : {add_, test_, retire_, use})
         buttons->addWidget(b);
     buttons->addStretch();
+    buttons->addWidget(location);
     buttons->addWidget(close);
+    connect(location, &QPushButton::clicked, this, &MaterialsWindow::chooseLibrary);
     layout->addLayout(buttons);
 
     connect(kindList_, &QComboBox::currentIndexChanged, this, [this] { showKind(kindList_->currentData().toString()); });

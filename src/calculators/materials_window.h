@@ -49,6 +49,8 @@ public slots:
     void reportUse(const QString& text, bool error) { say(text, error); }
 
 signals:
+    // 数据库位置…: the user asks to put the library somewhere else.
+    void chooseLibrary();
     // A change to the library (a material added, tested or retired).
     void libraryChanged();
     // 填入设计窗口: the chosen material, its latest test, for the design's fields.

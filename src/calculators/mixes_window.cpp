@@ -1,11 +1,17 @@
 #include "mixes_window.h"
 
+#include "dialogs.h"
+#include "mix_notice.h"
+#include "mix_notice_dialog.h"
+#include "notice_output.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -20,7 +26,12 @@ constexpr storage::MixStatus kStatuses[] = {storage::MixStatus::Draft, storage::
 } // namespace
 
 MixesWindow::MixesWindow(std::shared_ptr<storage::Library> library, QWidget* parent)
-    : QWidget(parent, Qt::Window), library_(std::move(library))
+    : MixesWindow(std::move(library), nullptr, nullptr, parent)
+{
+}
+
+MixesWindow::MixesWindow(std::shared_ptr<storage::Library> library, Dialogs* dialogs, ReportDocuments* documents, QWidget* parent)
+    : QWidget(parent, Qt::Window), library_(std::move(library)), dialogs_(dialogs), documents_(documents)
 {
     setObjectName(QStringLiteral("MixesWindow"));
     setWindowTitle(QStringLiteral("配合比库"));
@@ -89,6 +100,37 @@ MixesWindow::MixesWindow(std::shared_ptr<storage::Library> library, QWidget* par
     layout->addLayout(adding);
     connect(addDesign, &QPushButton::clicked, this, &MixesWindow::addDesign);
 
+    // The notices issued for the chosen mix, newest first.
+    auto* noticesRow = new QHBoxLayout;
+    auto* noticesLabel = new QLabel(QStringLiteral("已开具的通知单(&L)"), this);
+    notices_ = new QListWidget(this);
+    notices_->setObjectName(QStringLiteral("notices"));
+    notices_->setAccessibleName(QStringLiteral("已开具的通知单"));
+    notices_->setMaximumHeight(110);
+    noticesLabel->setBuddy(notices_);
+    auto* noticeButtons = new QVBoxLayout;
+    const auto noticeButton = [&](const QString& text, const QString& name) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        noticeButtons->addWidget(b);
+        return b;
+    };
+    issueNotice_ = noticeButton(QStringLiteral("开具通知单(&K)…"), QStringLiteral("issueNotice"));
+    QPushButton* reprint = noticeButton(QStringLiteral("重新打印(&P)"), QStringLiteral("reprintNotice"));
+    QPushButton* insert = noticeButton(QStringLiteral("插入文档(&I)"), QStringLiteral("insertNotice"));
+    QPushButton* pdf = noticeButton(QStringLiteral("导出 PDF(&D)"), QStringLiteral("exportNoticePdf"));
+    noticeButtons->addStretch();
+    auto* noticesColumn = new QVBoxLayout;
+    noticesColumn->addWidget(noticesLabel);
+    noticesColumn->addWidget(notices_);
+    noticesRow->addLayout(noticesColumn, 1);
+    noticesRow->addLayout(noticeButtons);
+    layout->addLayout(noticesRow);
+    connect(issueNotice_, &QPushButton::clicked, this, &MixesWindow::issueNoticeForChosen);
+    connect(reprint, &QPushButton::clicked, this, &MixesWindow::reprintNotice);
+    connect(insert, &QPushButton::clicked, this, &MixesWindow::insertNotice);
+    connect(pdf, &QPushButton::clicked, this, &MixesWindow::exportNoticePdf);
+
     auto* buttons = new QHBoxLayout;
     auto* open = new QPushButton(QStringLiteral("打开到设计窗口(&O)"), this);
     auto* copy = new QPushButton(QStringLiteral("复制为新设计(&C)"), this);
@@ -119,7 +161,7 @@ MixesWindow::MixesWindow(std::shared_ptr<storage::Library> library, QWidget* par
     connect(copy, &QPushButton::clicked, this, &MixesWindow::duplicateChosen);
     connect(setStatus, &QPushButton::clicked, this, &MixesWindow::setChosenStatus);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    resize(980, 560);
+    resize(980, 680);
     reload();
 }
 
@@ -189,6 +231,10 @@ void MixesWindow::describeChosen()
     if (!m.ok())
         return;
     newStatus_->setCurrentText(QString::fromUtf8(storage::statusText(m->status)));
+    // The button stays enabled: on a mix that gets no notice it says why.
+    const std::string refusal = notice::noticeRefusal(*m);
+    issueNotice_->setToolTip(refusal.empty() ? QStringLiteral("为 %1 开具配合比通知单").arg(number) : q(refusal));
+    reloadNotices();
     if (!m->redesign.empty())
         say(q(m->redesign), true);
     else
@@ -279,6 +325,109 @@ void MixesWindow::designAdded(const storage::Result<storage::Mix>& added)
         used << q(u.summary);
     say(QStringLiteral("已加入 %1（草稿）").arg(q(added->number))
             + (used.isEmpty() ? QString() : QStringLiteral("，所用材料：") + used.join(QStringLiteral("；"))), false);
+}
+
+void MixesWindow::reloadNotices()
+{
+    const QString previous = notices_->currentItem() ? notices_->currentItem()->data(Qt::UserRole).toString() : QString();
+    notices_->clear();
+    const QString number = chosenNumber();
+    if (number.isEmpty())
+        return;
+    auto m = library_->mix(number.toStdString());
+    if (!m.ok())
+        return;
+    auto list = storage::MixNotices(*library_).list(m->id);
+    if (!list.ok()) {
+        say(q(list.error.message), true);
+        return;
+    }
+    for (const storage::StoredNotice& n : *list) {
+        QString text = q(n.number) + QStringLiteral("　") + q(n.issuedAt).replace(QLatin1Char('T'), QLatin1Char(' '));
+        if (const notice::NoticeReading r = notice::readNotice(n.content); r.notice)
+            text += QStringLiteral("　") + q(r.notice->project) + QLatin1Char(' ') + q(r.notice->part);
+        auto* item = new QListWidgetItem(text.trimmed(), notices_);
+        item->setData(Qt::UserRole, q(n.number));
+        if (q(n.number) == previous)
+            notices_->setCurrentItem(item);
+    }
+    if (!notices_->currentItem() && notices_->count() > 0)
+        notices_->setCurrentRow(0);
+}
+
+std::optional<storage::StoredNotice> MixesWindow::chosenNotice()
+{
+    if (!notices_->currentItem()) {
+        say(chosenNumber().isEmpty() ? QStringLiteral("先在表中选一个配合比，再选它的通知单")
+                                     : QStringLiteral("%1 还没有开具过通知单").arg(chosenNumber()),
+            true);
+        return std::nullopt;
+    }
+    auto n = storage::MixNotices(*library_).notice(notices_->currentItem()->data(Qt::UserRole).toString().toStdString());
+    if (!n.ok()) {
+        say(q(n.error.message), true);
+        return std::nullopt;
+    }
+    return *n;
+}
+
+void MixesWindow::issueNoticeForChosen()
+{
+    const QString number = chosenNumber();
+    if (number.isEmpty()) {
+        say(QStringLiteral("先在表中选一个已确定的配合比，再开具通知单"), true);
+        return;
+    }
+    auto m = library_->mix(number.toStdString());
+    if (!m.ok()) {
+        say(q(m.error.message), true);
+        return;
+    }
+    if (const std::string refusal = notice::noticeRefusal(*m); !refusal.empty()) {
+        say(q(refusal), true);
+        return;
+    }
+    if (!dialogs_ || !documents_) {
+        say(QStringLiteral("请从“工具”菜单打开配合比库，再开具通知单"), true);
+        return;
+    }
+    MixNoticeDialog dialog(library_, *m, *dialogs_, *documents_, this);
+    dialogs_->exec(dialog);
+    reloadNotices();
+    if (dialog.issued())
+        say(QStringLiteral("已开具通知单 %1").arg(q(dialog.issued()->number)), false);
+}
+
+void MixesWindow::reprintNotice()
+{
+    if (!dialogs_)
+        return;
+    if (const auto n = chosenNotice()) {
+        const NoticeOutput out = printNotice(this, *dialogs_, *n);
+        if (!out.text.isEmpty())
+            say(out.text, out.error);
+    }
+}
+
+void MixesWindow::insertNotice()
+{
+    if (!documents_)
+        return;
+    if (const auto n = chosenNotice()) {
+        const NoticeOutput out = ui::insertNotice(*n, *documents_);
+        say(out.text, out.error);
+    }
+}
+
+void MixesWindow::exportNoticePdf()
+{
+    if (!dialogs_)
+        return;
+    if (const auto n = chosenNotice()) {
+        const NoticeOutput out = ui::exportNoticePdf(this, *dialogs_, *n);
+        if (!out.text.isEmpty())
+            say(out.text, out.error);
+    }
 }
 
 void MixesWindow::say(const QString& text, bool error)

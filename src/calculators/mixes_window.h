@@ -3,9 +3,13 @@
 // requirements, materials), grade and status; a mix marked for redesign after
 // a material's new test shows 需重新设计（JGJ 55-2011 第 6.2.6 条）. 打开到设计窗口
 // hands the stored design to the design window; 复制为新设计 makes a new 草稿
-// with a new number; 设置状态 changes the status.
+// with a new number; 设置状态 changes the status. 开具通知单 issues a mix notice
+// for an approved mix (MixNoticeDialog); the notices issued for the chosen mix
+// are listed, to print again, insert into a document or export as PDF, always
+// as they were stored.
 
 #include "library.h"
+#include "mix_notices.h"
 
 #include <QWidget>
 
@@ -14,15 +18,25 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QTableWidget;
 
+namespace quorvane {
+class Dialogs;
+}
+
 namespace quorvane::ui {
+
+class ReportDocuments;
 
 class MixesWindow : public QWidget {
     Q_OBJECT
 public:
     MixesWindow(std::shared_ptr<storage::Library> library, QWidget* parent = nullptr);
+    // With the program's dialogs and documents, for the mix notices.
+    MixesWindow(std::shared_ptr<storage::Library> library, Dialogs* dialogs, ReportDocuments* documents,
+                QWidget* parent = nullptr);
 
     QTableWidget* table() const { return table_; }
     QLabel* status() const { return status_; }
@@ -31,6 +45,8 @@ public:
     QComboBox* statusFilter() const { return statusFilter_; }
     QComboBox* newStatus() const { return newStatus_; }
     QLineEdit* newName() const { return newName_; }
+    QListWidget* notices() const { return notices_; }
+    QPushButton* issueNoticeButton() const { return issueNotice_; }
     // The number of the mix chosen in the table; empty with none.
     QString chosenNumber() const;
     void choose(const QString& number);
@@ -43,6 +59,10 @@ public slots:
     void addDesign();
     // After the launcher added (or refused) the design window's design.
     void designAdded(const storage::Result<storage::Mix>& added);
+    void issueNoticeForChosen();
+    void reprintNotice();
+    void insertNotice();
+    void exportNoticePdf();
 
 signals:
     // The design of a stored mix, for the design window: the mix, its design file's text.
@@ -56,6 +76,8 @@ protected:
 private:
     void say(const QString& text, bool error);
     void describeChosen();
+    void reloadNotices();
+    std::optional<storage::StoredNotice> chosenNotice();
 
     std::shared_ptr<storage::Library> library_;
     QLineEdit* search_;
@@ -66,6 +88,10 @@ private:
     QComboBox* newStatus_;
     QLineEdit* newName_;
     QLineEdit* newSpecial_;
+    Dialogs* dialogs_ = nullptr;
+    ReportDocuments* documents_ = nullptr;
+    QPushButton* issueNotice_;
+    QListWidget* notices_;
 };
 
 } // namespace quorvane::ui

@@ -246,6 +246,7 @@ void SiteMixPage::refresh()
     source_->setText(shownMix->source);
     errors_->setText(messagesText(site.errors));
     setMassRow(masses_, 0, 0, site.lab, 0);
+    showSilicaFume(masses_, 0, site.lab.silicaFume > 0);
     if (site.mix) {
         setMassRow(masses_, 1, 0, site.mix->perM3, 0);
         setMassRow(masses_, 2, 0, site.mix->perBatch, 1);

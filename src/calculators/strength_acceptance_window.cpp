@@ -2,6 +2,7 @@
 
 #include "acceptance_chart.h"
 #include "acceptance_report.h"
+#include "acceptance_sheet.h"
 #include "dialogs.h"
 #include "document_report_writer.h"
 #include "file_reader.h"
@@ -9,6 +10,7 @@
 #include "jgj55_tables.h"
 #include "labelled_lists.h"
 #include "report_documents.h"
+#include "sheet_export.h"
 #include "standard_tables.h"
 #include "text_codec.h"
 #include "window_style.h"
@@ -330,11 +332,13 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     // ---- Buttons ----
     reportButton_ = makeButton("reportButton", QStringLiteral("写入报告(&R)"), this);
     chartButton_ = makeButton("chartButton", QStringLiteral("插入图表(&H)"), this);
+    excelButton_ = makeButton("excelButton", QStringLiteral("导出 Excel(&X)…"), this);
     designButton_ = makeButton("designSigmaButton", QStringLiteral("σ 用于配合比设计(&D)"), this);
     auto* closeButton = makeButton("closeButton", QStringLiteral("关闭(&C)"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(reportButton_);
     buttons->addWidget(chartButton_);
+    buttons->addWidget(excelButton_);
     buttons->addWidget(designButton_);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
@@ -354,8 +358,8 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     QWidget* const order[] = {grade_,       method_,   sigma0_,    sigma0FromRecords_, specimen_,  sizeFactor_, table_,
                               pasteButton,  importButton, clearButton, verdict_, applied_,   count_,
                               mean_,        deviation_,  minimum_,   lambdas_,  criteria_,  notes_,
-                              problems_,    designSigmaField_, reportButton_, chartButton_, designButton_,
-                              closeButton};
+                              problems_,    designSigmaField_, reportButton_, chartButton_, excelButton_,
+                              designButton_, closeButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -386,6 +390,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     connect(clearButton, &QPushButton::clicked, this, &StrengthAcceptanceWindow::clearTable);
     connect(reportButton_, &QPushButton::clicked, this, &StrengthAcceptanceWindow::writeReport);
     connect(chartButton_, &QPushButton::clicked, this, &StrengthAcceptanceWindow::insertChart);
+    connect(excelButton_, &QPushButton::clicked, this, &StrengthAcceptanceWindow::exportExcel);
     connect(designButton_, &QPushButton::clicked, this, [this] {
         if (designSigma_)
             emit sigmaForDesign(*designSigma_);
@@ -686,6 +691,18 @@ void StrengthAcceptanceWindow::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);
 }
 
+void StrengthAcceptanceWindow::exportExcel()
+{
+    if (result_.refused())
+        return;
+    const QString name = exportWorkbook(this, dialogs_, QStringLiteral("导出 Excel"), QStringLiteral("强度检验评定.xlsx"),
+                                        [this](const std::string& path) {
+                                            return sheets::writeAcceptanceWorkbook(path, result_);
+                                        });
+    if (!name.isEmpty())
+        setNotice(QStringLiteral("评定结果已导出到 Excel 文件“%1”。").arg(QFileInfo(name).fileName()), false);
+}
+
 void StrengthAcceptanceWindow::setNotice(const QString& text, bool problem)
 {
     notice_->setText(text);
@@ -768,6 +785,8 @@ void StrengthAcceptanceWindow::showResult()
     const bool any = !result_.groups.empty();
     reportButton_->setEnabled(any);
     chartButton_->setEnabled(any);
+    // Only an evaluation that came to a verdict is exported.
+    excelButton_->setEnabled(!result_.refused());
 }
 
 void StrengthAcceptanceWindow::showTableMarks()

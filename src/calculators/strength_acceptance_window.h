@@ -103,6 +103,7 @@ private:
     void clearTable();
     void writeReport();
     void insertChart();
+    void exportExcel();
     void clearSelectedCells();
     void ensureRows(int count);
     void keepOneEmptyRow();
@@ -146,6 +147,7 @@ private:
     QChartView* chartView_ = nullptr;
     QPushButton* reportButton_ = nullptr;
     QPushButton* chartButton_ = nullptr;
+    QPushButton* excelButton_ = nullptr;
     QPushButton* designButton_ = nullptr;
 };
 

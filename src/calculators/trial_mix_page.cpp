@@ -5,9 +5,12 @@
 #include "design_window.h"
 #include "document_report_writer.h"
 #include "later_page_support.h"
+#include "sheet_export.h"
 #include "trial_mix.h"
+#include "trial_sheet.h"
 #include "window_style.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,8 +21,9 @@
 
 namespace quorvane::ui {
 
-TrialMixPage::TrialMixPage(DesignWindow& window, ReportDocuments& documents)
+TrialMixPage::TrialMixPage(DesignWindow& window, Dialogs& dialogs, ReportDocuments& documents)
     : LaterPage(window)
+    , dialogs_(dialogs)
     , documents_(documents)
 {
     setObjectName(QStringLiteral("trialMixPage"));
@@ -53,6 +57,12 @@ TrialMixPage::TrialMixPage(DesignWindow& window, ReportDocuments& documents)
     write->setObjectName(QStringLiteral("writeTrialSheet"));
     write->setAutoDefault(false);
     connect(write, &QPushButton::clicked, this, &TrialMixPage::writeReport);
+    excel_ = new QPushButton(QStringLiteral("导出 Excel(&E)…"), this);
+    excel_->setObjectName(QStringLiteral("exportTrialSheet"));
+    excel_->setAutoDefault(false);
+    connect(excel_, &QPushButton::clicked, this, &TrialMixPage::exportExcel);
+    exported_ = new QLabel(this);
+    exported_->setObjectName(QStringLiteral("trialExported"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(settings);
@@ -64,7 +74,8 @@ TrialMixPage::TrialMixPage(DesignWindow& window, ReportDocuments& documents)
     layout->addWidget(notes_);
     layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(exported_, 1);
+    buttons->addWidget(excel_);
     buttons->addWidget(write);
     layout->addLayout(buttons);
 
@@ -90,6 +101,7 @@ void TrialMixPage::edited()
         errors_->setText(messagesText(errors));
         clearRows(perM3_);
         clearRows(perBatch_);
+        excel_->setEnabled(false);
         return;
     }
     t.batchLitres = batch;
@@ -107,9 +119,11 @@ void TrialMixPage::refresh()
         clearRows(perM3_);
         clearRows(perBatch_);
         notes_->clear();
+        excel_->setEnabled(false);
         return;
     }
     errors_->clear();
+    excel_->setEnabled(true);
     const design::TrialSheet& sheet = *later->trial->sheet;
     for (int i = 0; i < 3; ++i) {
         const design::TrialMix& m = sheet.mixes[static_cast<std::size_t>(i)];
@@ -120,6 +134,8 @@ void TrialMixPage::refresh()
         setMassRow(perM3_, i, 2, m.perM3, 0);
         setMassRow(perBatch_, i, 2, m.perBatch, 2);
     }
+    for (QTableWidget* table : {perM3_, perBatch_})
+        showSilicaFume(table, 2, sheet.mixes[0].perM3.silicaFume > 0);
     batch_->setPlaceholderText(QStringLiteral("默认 %1").arg(
         qs(design::fixedText(design::minimumBatchLitres(window_.outcome().result->input.stone.maxSize)))));
     wbStep_->setPlaceholderText(
@@ -143,6 +159,23 @@ void TrialMixPage::writeReport()
     for (const std::string& line : design::trialSheetLines(*later->trial->sheet))
         writer.putText(line, true);
     writer.finish();
+}
+
+} // namespace quorvane::ui
+
+namespace quorvane::ui {
+
+void TrialMixPage::exportExcel()
+{
+    const design::LaterSteps* later = steps();
+    if (!later || !later->trial || !later->trial->ok())
+        return;
+    const QString name = exportWorkbook(this, dialogs_, QStringLiteral("导出 Excel"), QStringLiteral("试配单.xlsx"),
+                                        [this](const std::string& path) {
+                                            return sheets::writeTrialWorkbook(path, *window_.outcome().result);
+                                        });
+    if (!name.isEmpty())
+        exported_->setText(QStringLiteral("试配单已导出到 Excel 文件“%1”。").arg(QFileInfo(name).fileName()));
 }
 
 } // namespace quorvane::ui

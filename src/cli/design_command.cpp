@@ -1,6 +1,7 @@
 // quorvane-mix design FILE.qvmix: the JGJ 55-2011 design of a design file, as
-// the report the design window writes, or as JSON; --template prints a design
-// file with every value at its default.
+// the report the design window writes, or as JSON; --xlsx also writes its
+// trial sheet as an Excel workbook; --template prints a design file with
+// every value at its default.
 
 #include "design.h"
 #include "design_file.h"
@@ -8,6 +9,7 @@
 #include "design_report.h"
 #include "later_steps.h"
 #include "subcommand_list.h"
+#include "trial_sheet.h"
 
 #include <memory>
 #include <optional>
@@ -55,6 +57,8 @@ Subcommand designCommand()
     c.details = R"(design 的选项：
   --json                以 JSON 输出输入、计算步骤、结果和检查
   --template            输出各项均为默认值的设计文件
+  --xlsx 文件           另将试配单（三个试配配合比的每立方米和每盘用量、实测结果）写入
+                        Excel 文件（.xlsx）；设计不能计算或试配单不能生成时不写
   设计文件有 trial、site 时，还输出试配单、调整与实验室配合比、施工配合比与配料单。
   退出码 1：有检查不满足，或设计文件不能使用。
 )";
@@ -63,16 +67,20 @@ Subcommand designCommand()
             std::string path;
             bool json = false;
             bool templ = false;
+            std::optional<std::string> xlsx;
         };
         auto state = std::make_shared<State>();
         app.add_option("设计文件", state->path);
         app.add_flag("--json", state->json);
         app.add_flag("--template", state->templ);
+        app.add_option("--xlsx", state->xlsx);
         return [state, &app](const Io& io) {
             refuseLeftovers(app);
             if (state->templ) {
                 if (!state->path.empty())
                     throw UsageError{"--template 不读设计文件：" + state->path};
+                if (state->xlsx)
+                    throw UsageError{"--xlsx 只用于设计文件，不用于 --template"};
                 io.out << design::writeDesignJson(design::DesignInput{});
                 return static_cast<int>(ExitOk);
             }
@@ -95,6 +103,8 @@ Subcommand designCommand()
                 io.err << "quorvane-mix: " << state->path << "：\n" << design::errorsText(errors);
                 if (state->json)
                     writeJson(io.out, design::errorsToJson(errors), true);
+                if (state->xlsx)
+                    io.err << "quorvane-mix: 设计不能计算，未写入 Excel 文件“" << sheets::shownPath(*state->xlsx) << "”\n";
                 return static_cast<int>(ExitCalculationError);
             }
 
@@ -116,6 +126,12 @@ Subcommand designCommand()
                 io.err << "quorvane-mix: " << state->path << "：\n";
                 for (const std::string& line : laterFailures(later))
                     io.err << line << "\n";
+            }
+            if (state->xlsx) {
+                if (const auto error = sheets::writeTrialWorkbook(*state->xlsx, result)) {
+                    io.err << "quorvane-mix: " << error->message << "\n";
+                    return static_cast<int>(ExitCalculationError);
+                }
             }
             return static_cast<int>(result.anyFailed() || later.anyFailed() ? ExitCalculationError : ExitOk);
         };

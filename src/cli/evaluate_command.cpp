@@ -1,9 +1,11 @@
 // quorvane-mix evaluate --grade 30 [--method M] [--sigma0 S] [--specimen MM
-// [--size-factor F]] VALUE... | --csv FILE:
+// [--size-factor F]] [--xlsx FILE] VALUE... | --csv FILE:
 // acceptance of a batch of concrete by its strength (GB/T 50107-2010), as the
-// report the strength acceptance window writes, or as JSON.
+// report the strength acceptance window writes, or as JSON; --xlsx also
+// writes it as an Excel workbook.
 
 #include "acceptance_report.h"
+#include "acceptance_sheet.h"
 #include "calc_error.h"
 #include "file_reader.h"
 #include "records_cli.h"
@@ -159,6 +161,7 @@ Subcommand evaluateCommand()
   --csv 文件            从 CSV 文件读入各组，代替强度值：GB18030、UTF-8 或带 BOM 的
                         UTF-16，每行一组（一个组强度值或三块试件强度），第一行没有数字时是表头
   --json                以 JSON 输出各组、统计量、评定条件和结论
+  --xlsx 文件           另将评定结果和各组强度写入 Excel 文件（.xlsx）；不能评定时不写
   强度值：每个参数一组，35.2 为组强度值，35.2,36.1,34.8 为三块试件强度。
   退出码 0：合格；1：不合格，或输入不能评定（原因写到标准错误）。
 )";
@@ -170,6 +173,7 @@ Subcommand evaluateCommand()
             std::optional<std::string> csv;
             std::optional<std::string> specimen;
             std::optional<std::string> sizeFactor;
+            std::optional<std::string> xlsx;
             std::vector<std::string> values;
             bool json = false;
             bool sigma0FromRecords = false;
@@ -187,6 +191,7 @@ Subcommand evaluateCommand()
         app.add_option("--from", state->from);
         app.add_option("--to", state->to);
         app.add_option("--db", state->db);
+        app.add_option("--xlsx", state->xlsx);
         app.add_option("强度值", state->values);
         return [state, &app](const Io& io) {
             refuseLeftovers(app);
@@ -284,6 +289,21 @@ Subcommand evaluateCommand()
                 writeResultJson(io.out, result, header, input.sigma0Source);
             else
                 writeAcceptanceReport(input, result, [&](const std::string& line) { io.out << line << '\n'; });
+            // A refused evaluation has said why above; it writes no workbook.
+            if (state->xlsx && result.refused()) {
+                io.err << "quorvane-mix: 强度不能评定，未写入 Excel 文件“" << sheets::shownPath(*state->xlsx)
+                       << "”\n";
+            } else if (state->xlsx) {
+                sheets::HeadingLines source;
+                if (state->csv)
+                    source.push_back({"数据来源", *state->csv});
+                if (header)
+                    source.push_back({"CSV 表头", *header});
+                if (const auto error = sheets::writeAcceptanceWorkbook(*state->xlsx, result, source)) {
+                    io.err << "quorvane-mix: " << error->message << "\n";
+                    return static_cast<int>(ExitCalculationError);
+                }
+            }
             return static_cast<int>(result.verdict == Verdict::Accepted ? ExitOk : ExitCalculationError);
         };
     };

@@ -426,10 +426,9 @@ AdjustmentOutcome adjustMix(const DesignResult& r, const TrialSheet& sheet)
         adj.notes.insert(adj.notes.begin(), sizeNote + "。");
     adj.notes.push_back("配合比调整后，应测定拌合物水溶性氯离子含量，并应符合表 3.0.6 的规定（JGJ 55-2011 第 6.2.4 条）。");
     adj.notes.push_back("对耐久性有设计要求的混凝土，应进行相关耐久性试验验证（JGJ 55-2011 第 6.2.5 条）。");
-    if (const auto& p = in.special.impermeability) {
-        Check c = impermeabilityTrialCheck(*p, trial.adjustedPt);
-        c.text = "调整后配合比" + c.text;
-        adj.checks.push_back(std::move(c));
+    if (std::optional<Check> c = impermeabilityTrialCheck(in.special.impermeability, trial.adjustedPt)) {
+        c->text = "调整后配合比" + c->text;
+        adj.checks.push_back(std::move(*c));
     }
     if (isHighStrength(in.grade))
         adj.checks.push_back(highStrengthConfirmationCheck(trial.confirmation, adj.fcu0));

@@ -3,6 +3,7 @@
 #include "design_fields.h"
 #include "file_reader.h"
 #include "number_text.h"
+#include "special_concrete.h"
 #include "specimen_size.h"
 
 #include <cerrno>
@@ -425,6 +426,14 @@ DesignFileReading readDesignJson(std::string_view text)
         reading.error = "设计文件的内容无法读取。";
         return reading;
     }
+    // A design that must keep an air content and does not give one starts
+    // from the least the requirement allows, not from the plain default.
+    if (!j.contains("air"))
+        if (const std::optional<AirRequirement> air = airRequirement(
+                input.special, input.stone.maxSize,
+                input.coldAirEntrained || (input.special.frost && input.special.frost->airEntrained));
+            air && !air->empty && input.air < air->min)
+            input.air = air->min;
     reading.input = input;
     return reading;
 }

@@ -457,12 +457,22 @@ std::vector<Check> specialChecks(const SpecialInput& s, const SpecialMix& m)
     return std::move(list.checks);
 }
 
-Check impermeabilityTrialCheck(double pGrade, std::optional<double> pt)
+std::optional<Check> impermeabilityTrialCheck(std::optional<double> grade, std::optional<double> pt)
 {
-    const double least = impermeabilityTrialPressure(pGrade);
     Check c;
     c.id = "imperm_pt";
     c.clause = clause("第 7.1.3 条");
+    if (!grade) {
+        if (!pt || !finite(*pt))
+            return std::nullopt;
+        c.text = "抗渗试验：设计没有抗渗要求，输入的试验水压只作记录，不作判定";
+        c.value = num(*pt, 1) + " MPa";
+        c.limit = "—";
+        c.state = CheckState::Note;
+        return c;
+    }
+    const double pGrade = *grade;
+    const double least = impermeabilityTrialPressure(pGrade);
     c.limit = "≥ " + num(least, 1) + " MPa";
     const std::string formula = "Pt ≥ P/10 + 0.2 = " + num(pGrade) + "/10 + 0.2";
     if (!pt || !finite(*pt)) {

@@ -155,8 +155,9 @@ struct SpecialMix {
 std::vector<Check> specialChecks(const SpecialInput& special, const SpecialMix& mix);
 
 // Seepage of a trial mix (7.1.3): Pt against P/10 + 0.2; a note while Pt is
-// not entered.
-Check impermeabilityTrialCheck(double pGrade, std::optional<double> pt);
+// not entered. Without an impermeability grade a Pt entered is only recorded
+// (a note that says it is not judged); none then when no Pt is entered.
+std::optional<Check> impermeabilityTrialCheck(std::optional<double> pGrade, std::optional<double> pt);
 // Confirmation of a high-strength mix (7.3.4): at least three repeat batches,
 // each group at least fcu,0.
 Check highStrengthConfirmationCheck(std::span<const double> strengths, double fcu0);

@@ -125,11 +125,10 @@ TrialOutcome trialMixes(const DesignResult& r)
                               + " d 测定强度（大体积混凝土，JGJ 55-2011 第 7.5.2 条）。");
     }
     // Impermeable concrete: the seepage pressure of each trial mix (7.1.3).
-    if (in.special.impermeability)
-        for (std::size_t i = 0; i < sheet.mixes.size(); ++i) {
-            Check c = impermeabilityTrialCheck(*in.special.impermeability, settings.results[i].pt);
-            c.text = "试配 " + std::to_string(i + 1) + "（W/B " + num(sheet.mixes[i].wb, 2) + "）" + c.text;
-            sheet.checks.push_back(std::move(c));
+    for (std::size_t i = 0; i < sheet.mixes.size(); ++i)
+        if (std::optional<Check> c = impermeabilityTrialCheck(in.special.impermeability, settings.results[i].pt)) {
+            c->text = "试配 " + std::to_string(i + 1) + "（W/B " + num(sheet.mixes[i].wb, 2) + "）" + c->text;
+            sheet.checks.push_back(std::move(*c));
         }
     out.sheet = std::move(sheet);
     return out;

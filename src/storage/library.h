@@ -97,6 +97,7 @@ public:
     std::shared_ptr<Database> sharedDatabase() const { return db_; }
     // The clock that dates records and numbers mixes (tests set their own).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    QDateTime currentTime() const { return clock_(); }
 
     // ---- Materials ----
     Result<std::int64_t> addMaterial(std::string_view kind, const nlohmann::ordered_json& record);

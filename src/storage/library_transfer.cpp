@@ -5,20 +5,24 @@
 //  "materials": [{"id", "kind", "retired", "retired_at", "created_at", "tests": [record...]}],
 //  "mixes": [{"id", "number", "name", "special", "status", "created_at", "updated_at",
 //             "redesign", "materials": [{"role", "material", "test"}], "design": "<design file text>"}],
+//  "notices": [{"id", "number", "mix", "issued_at", "content": "<the notice as issued>"}],
 //  "strength_records": [{"id", "cast_date", "test_date", "age", "grade", "mix", "project", "part",
 //                        "specimen_mm", "size_factor", "cubes": [3 texts], "group_value", "created_at"}]}
-// (strength_records from version 2 on; a file of version 1 has none.)
+// "notices" and settings.notice_number_scheme may be missing (a library without notices);
+// strength_records come from version 2 on (a file of version 1 has none).
 // Ids are those of the library written; an import gives new ones and keeps
 // the references between them.
 
 #include "design_file.h"
 #include "file_reader.h"
 #include "library.h"
+#include "mix_notices.h"
 #include "strength_records.h"
 
 #include <QSqlQuery>
 
 #include <map>
+#include <set>
 
 namespace quorvane::storage {
 
@@ -38,6 +42,9 @@ Result<nlohmann::ordered_json> Library::exportJson()
             QSqlQuery scheme = db_->query(QStringLiteral("SELECT value FROM meta WHERE key = 'mix_number_scheme'"));
             out["settings"] = {{"mix_number_scheme", scheme.next() ? s(scheme.value(0)) : std::string()}};
             scheme.finish();
+            QSqlQuery noticeScheme = db_->query(QStringLiteral("SELECT value FROM meta WHERE key = 'notice_number_scheme'"));
+            out["settings"]["notice_number_scheme"] = noticeScheme.next() ? s(noticeScheme.value(0)) : std::string(kDefaultNoticeScheme);
+            noticeScheme.finish();
             json counters = json::array();
             QSqlQuery c = db_->query(QStringLiteral("SELECT name, value FROM counters ORDER BY name"));
             while (c.next())
@@ -92,6 +99,13 @@ Result<nlohmann::ordered_json> Library::exportJson()
             }
             out["mixes"] = mixes;
             out["strength_records"] = exportStrengthRecords(*db_);
+
+            json notices = json::array();
+            QSqlQuery n = db_->query(QStringLiteral("SELECT id, number, mix_id, issued_at, content FROM mix_notices ORDER BY id"));
+            while (n.next())
+                notices.push_back({{"id", n.value(0).toLongLong()}, {"number", s(n.value(1))}, {"mix", n.value(2).toLongLong()},
+                                   {"issued_at", s(n.value(3))}, {"content", s(n.value(4))}});
+            out["notices"] = notices;
         }))
         return Result<json>::failure(*e);
     return Result<json>::success(std::move(out));
@@ -130,6 +144,14 @@ Result<std::pair<int, int>> Library::importJson(const nlohmann::ordered_json& in
                 if (!scheme.is_string() || !formatMixNumber(scheme.get<std::string>(), QDate(2026, 1, 1), 1).ok())
                     throw bad("配合比编号规则（settings.mix_number_scheme）不能使用");
                 db_->query(QStringLiteral("UPDATE meta SET value = ? WHERE key = 'mix_number_scheme'"), {q(scheme.get<std::string>())});
+            }
+            if (in.contains("settings") && in["settings"].is_object() && in["settings"].contains("notice_number_scheme")) {
+                const json& scheme = in["settings"]["notice_number_scheme"];
+                if (!scheme.is_string() || !formatMixNumber(scheme.get<std::string>(), QDate(2026, 1, 1), 1).ok())
+                    throw bad("通知单编号规则（settings.notice_number_scheme）不能使用");
+                db_->query(QStringLiteral("INSERT INTO meta (key, value) VALUES ('notice_number_scheme', ?)"
+                                          " ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+                           {q(scheme.get<std::string>())});
             }
             if (in.contains("counters") && in["counters"].is_array())
                 for (const json& c : in["counters"]) {
@@ -183,9 +205,11 @@ Result<std::pair<int, int>> Library::importJson(const nlohmann::ordered_json& in
                 updateSearchText(id, *kind, last);
                 ++materialCount;
             }
+            std::set<long long> mixIds;
             for (const json& x : in["mixes"]) {
                 const std::string where = "第 " + std::to_string(mixCount + 1) + " 个配合比";
                 const long long id = positiveId(x, where);
+                mixIds.insert(id);
                 const std::string number = text(x, "number");
                 if (number.empty())
                     throw bad(where + "缺少编号（number）");
@@ -217,11 +241,31 @@ Result<std::pair<int, int>> Library::importJson(const nlohmann::ordered_json& in
                 updateMixSearchText(id);
                 ++mixCount;
             }
+            // Notices come in as they were issued: their content is not read, only kept.
+            if (in.contains("notices")) {
+                if (!in["notices"].is_array())
+                    throw bad("notices 应为列表");
+                int noticeCount = 0;
+                for (const json& n : in["notices"]) {
+                    const std::string where = "第 " + std::to_string(++noticeCount) + " 张通知单";
+                    const long long id = positiveId(n, where);
+                    const std::string number = text(n, "number");
+                    if (number.empty())
+                        throw bad(where + "缺少编号（number）");
+                    if (!n.contains("content") || !n["content"].is_string())
+                        throw bad(where + "（" + number + "）缺少内容（content）");
+                    if (!mixIds.count(n.value("mix", -1LL)))
+                        throw bad(where + "（" + number + "）指向导入文件中没有的配合比");
+                    db_->query(QStringLiteral("INSERT INTO mix_notices (id, number, mix_id, issued_at, content) VALUES (?, ?, ?, ?, ?)"),
+                               {QVariant::fromValue<qlonglong>(id), q(number), QVariant::fromValue<qlonglong>(n["mix"].get<long long>()),
+                                q(text(n, "issued_at")), q(n["content"].get<std::string>())});
+                }
+            }
             if (in.contains("strength_records"))
                 importStrengthRecords(*db_, in["strength_records"]);
             // PostgreSQL's sequences go on after the ids that came in (SQLite's AUTOINCREMENT does so itself).
             if (db_->isPostgres())
-                for (const char* table : {"materials", "material_tests", "mixes", "strength_records"})
+                for (const char* table : {"materials", "material_tests", "mixes", "mix_notices", "strength_records"})
                     db_->query(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'),"
                                               " (SELECT COALESCE(MAX(id), 0) + 1 FROM %1), false)").arg(QLatin1String(table)));
           } catch (const nlohmann::ordered_json::exception& e) {

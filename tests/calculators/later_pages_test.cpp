@@ -9,8 +9,11 @@
 #include "design_window_fixture.h"
 #include "design_window.h"
 #include "scripted_dialogs.h"
+#include "design_parts.h"
 #include "site_mix.h"
+#include "xlsx_readback.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QFile>
@@ -29,15 +32,33 @@ using namespace calculator_tests;
 using quorvane::ScriptedDialogs;
 using quorvane::ui::AdjustmentPage;
 using quorvane::ui::DesignWindow;
+namespace design = quorvane::design;
 
 namespace {
 
 QTableWidget* table(QWidget& w, const char* name) { return control<QTableWidget>(w, name); }
 
+// A cell as the user sees it: `column` counts the columns shown.
 QString cell(QWidget& w, const char* name, int row, int column)
 {
-    QTableWidgetItem* item = table(w, name)->item(row, column);
-    return item ? item->text() : QString();
+    QTableWidget* t = table(w, name);
+    for (int c = 0, shown = 0; c < t->columnCount(); ++c)
+        if (!t->isColumnHidden(c) && shown++ == column) {
+            QTableWidgetItem* item = t->item(row, c);
+            return item ? item->text() : QString();
+        }
+    return QStringLiteral("(no column %1)").arg(column);
+}
+
+// The headers of the columns shown.
+QStringList headers(QWidget& w, const char* name)
+{
+    QTableWidget* t = table(w, name);
+    QStringList out;
+    for (int c = 0; c < t->columnCount(); ++c)
+        if (!t->isColumnHidden(c))
+            out << t->horizontalHeaderItem(c)->text();
+    return out;
 }
 
 QString text(QWidget& w, const char* name) { return control<QLabel>(w, name)->text(); }
@@ -88,11 +109,13 @@ private slots:
     void siteMixOfATypedMix();
     void reportSheets();
     void chartSavedAsPngAndSvg();
+    void trialSheetExportedToExcel();
     void trialAndSitePartsRoundTripThroughAFile();
     void everyFieldIsNamed();
     void groupValuesBesideTheCubes();
     void wholeBagsAndCaptionsAfterARefusal();
     void seepageAndConfirmationOnTheAdjustmentPage();
+    void silicaFumeHasItsColumnOnEveryPage();
 };
 
 void LaterPagesTest::pagesFillFromTheDesign()
@@ -304,6 +327,33 @@ void LaterPagesTest::chartSavedAsPngAndSvg()
     QVERIFY(bytes.contains("B/W*"));
 }
 
+// 导出 Excel… on the 试配 page writes the sheet the page shows: the low mix
+// of design (b), 0.46, 40 %, 233 kg/m³ of cement, 4.66 kg per 20 L.
+void LaterPagesTest::trialSheetExportedToExcel()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    showPage(w, "trialMixPage");
+    const QString file = folder.filePath(QStringLiteral("试配_水泥.xlsx"));
+    dialogs.fileNames = {file};
+    QCOMPARE(button(w, "exportTrialSheet")->text(), QStringLiteral("导出 Excel(&E)…"));
+    click(button(w, "exportTrialSheet"));
+    QCOMPARE(dialogs.count(QStringLiteral("critical")), 0);
+    QVERIFY(text(w, "trialExported").contains(QStringLiteral("试配_水泥.xlsx")));
+    const auto book = quorvane::testing::readWorkbook(QFile::encodeName(file).toStdString());
+    const auto& sheet = book["sheets"][0];
+    QCOMPARE(sheet["name"].get<std::string>(), std::string("试配单"));
+    // Title, five heading lines, blank, header in row 8; the low mix in row 9.
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 1)["v"].get<double>(), 0.46);
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 2)["v"].get<double>(), 40.0);
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 4)["v"].get<double>(), 233.0);
+    QCOMPARE(quorvane::testing::cellAt(sheet, 9, 11)["v"].get<double>(), 4.66);
+
+    // No trial sheet (too small a batch): the button goes grey.
+    typeInto(w, "trial.batch_litres", QStringLiteral("10"));
+    QVERIFY(!button(w, "exportTrialSheet")->isEnabled());
+}
+
 void LaterPagesTest::trialAndSitePartsRoundTripThroughAFile()
 {
     {
@@ -464,13 +514,101 @@ void LaterPagesTest::seepageAndConfirmationOnTheAdjustmentPage()
     QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【不满足】调整后配合比")), qPrintable(text(w, "adjustmentNotes")));
     QVERIFY(text(w, "adjustmentNotes").contains(QStringLiteral("≥ 1.0 MPa")));
 
+    // Below C60 the confirmation table is there but off.
+    auto* confirmation = table(w, "trial.confirmation");
+    QVERIFY(!confirmation->isEnabled());
+    QCOMPARE(labelOf(confirmation), QStringLiteral("确认试配强度（C60 及以上）(&Q)"));
+    QCOMPARE(confirmation->accessibleName(), QStringLiteral("确认试配强度"));
+
+    // C60: fcu,0 = 1.15 × 60 = 69.0 MPa (7.3.2 note / 4.0.1-2). The repeat
+    // batches typed a row each from the keyboard: 70.1 and 69.0 reach fcu,0,
+    // 68.9 does not; after the third row a fourth, empty one is there.
     typeInto(w, "grade", QStringLiteral("60"));
     showPage(w, "adjustmentPage");
-    QCOMPARE(labelOf(field(w, "trial.confirmation")), QStringLiteral("确认试配强度（MPa）(&Q)"));
-    typeInto(w, "trial.confirmation", QStringLiteral("70.1, 69.0，72.4"));
-    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 69.0, 72.4}));
-    typeInto(w, "trial.confirmation", QStringLiteral("70.1, 6x"));
-    QVERIFY(field(w, "trial.confirmation")->property("refused").toBool());
+    QVERIFY(confirmation->isEnabled());
+    const auto typeRow = [&](int row, const char* text) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        confirmation->setFocus();
+        confirmation->setCurrentCell(row, 0);
+        QTest::keyClick(confirmation, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != confirmation);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromUtf8(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the view commits the editor's text after the key
+    };
+    typeRow(0, "70.1");
+    typeRow(1, "69.0");
+    typeRow(2, "68.9");
+    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 69.0, 68.9}));
+    QCOMPARE(confirmation->rowCount(), 4);
+    QCOMPARE(confirmation->verticalHeaderItem(3)->text(), QStringLiteral("第 4 盘"));
+    const double fcu0 = w.model().laterSteps()->adjustment->adjustment->fcu0;
+    QCOMPARE(fcu0, 69.0);
+    QCOMPARE(confirmation->item(0, 1)->text(), QStringLiteral("✓ ≥ 69.0"));
+    QCOMPARE(confirmation->item(1, 1)->text(), QStringLiteral("✓ ≥ 69.0"));
+    QCOMPARE(confirmation->item(2, 1)->text(), QStringLiteral("✗ < 69.0"));
+    QVERIFY2(text(w, "adjustmentNotes").contains(QStringLiteral("【不满足】")), qPrintable(text(w, "adjustmentNotes")));
+
+    // A value that is no strength: the row is marked and named, the rest kept.
+    typeRow(1, "6x");
+    QVERIFY2(text(w, "adjustmentErrors").contains(QStringLiteral("确认试配第 2 盘")), qPrintable(text(w, "adjustmentErrors")));
+    QVERIFY(!confirmation->item(1, 0)->toolTip().isEmpty());
+    QCOMPARE(w.model().input().trial->confirmation, (std::vector<double>{70.1, 68.9}));
+
+    // The batches come back from the file as rows.
+    design::DesignInput in = *w.input();
+    in.trial = *w.trialInput();
+    in.trial->confirmation = {71.5, 70.2, 69.9, 72.0};
+    in.site = w.siteInput();
+    w.setInput(in);
+    QCOMPARE(confirmation->rowCount(), 5);
+    QCOMPARE(confirmation->item(3, 0)->text(), QStringLiteral("72"));
+    QCOMPARE(confirmation->item(3, 1)->text(), QStringLiteral("✓ ≥ 69.0"));
+
+    // A batch still being typed when the window goes is kept with the design.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    confirmation->setFocus();
+    confirmation->setCurrentCell(4, 0);
+    QTest::keyClick(confirmation, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("73.5"));
+    window.reset();
+    DesignWindow& again = open();
+    QCOMPARE(again.trialInput()->confirmation, (std::vector<double>{71.5, 70.2, 69.9, 72.0, 73.5}));
+}
+
+// Example B with 5 % silica fume (fb typed, Table 5.1.3 has no coefficient for
+// it): each page shows the silica fume mass the engine gives that mix in its
+// own column between 矿渣粉 and 砂, and the laboratory ratio names it. Without
+// silica fume the column is not shown (the pages look as before).
+void LaterPagesTest::silicaFumeHasItsColumnOnEveryPage()
+{
+    DesignWindow& w = open();
+    typeExampleB(w);
+    const QStringList plain = {QStringLiteral("水泥"), QStringLiteral("粉煤灰"), QStringLiteral("矿渣粉"), QStringLiteral("砂"),
+                               QStringLiteral("石"),   QStringLiteral("水"),     QStringLiteral("外加剂")};
+    QCOMPARE(headers(w, "siteMasses"), plain);
+    typeInto(w, "overrides.fb", QStringLiteral("41.1"));
+    typeInto(w, "silica_fume.percent", QStringLiteral("5"));
+    typeResults(w);
+    const design::Masses& calculated = w.model().outcome().result->masses;
+    QVERIFY(calculated.silicaFume > 0);
+    QStringList withSilica = plain;
+    withSilica.insert(3, QStringLiteral("硅灰"));
+    QCOMPARE(headers(w, "siteMasses"), withSilica);
+    QCOMPARE(headers(w, "adjustedMasses"), withSilica);
+    QCOMPARE(headers(w, "trialPerM3").mid(2), withSilica);
+    const design::LaterSteps& later = *w.model().laterSteps();
+    QCOMPARE(cell(w, "trialPerM3", 1, 5), QString::fromStdString(design::fixedText(later.trial->sheet->mixes[1].perM3.silicaFume)));
+    QCOMPARE(cell(w, "adjustedMasses", 1, 3), QString::fromStdString(design::fixedText(later.adjustment->adjustment->density.lab.silicaFume)));
+    QVERIFY(cell(w, "adjustedMasses", 1, 3) != QStringLiteral("0"));
+    QVERIFY2(text(w, "labRatio").contains(QStringLiteral("矿渣粉 : 硅灰 : 砂")), qPrintable(text(w, "labRatio")));
+
+    typeInto(w, "silica_fume.percent", QStringLiteral("0"));
+    QCOMPARE(headers(w, "adjustedMasses"), plain);
 }
 
 QTEST_MAIN(LaterPagesTest)

@@ -7,10 +7,15 @@
 #include "library.h"
 #include "materials_window.h"
 #include "mixes_window.h"
+#include "settings_store.h"
 #include "shell_harness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -240,6 +245,14 @@ private slots:
         QVERIFY(design && design->isVisible());
         QCOMPARE(design->input()->grade, 35.0);
         QVERIFY(design->windowTitle().contains(QStringLiteral("C35 梁板")));
+        QVERIFY(design->redesignMark().isEmpty());
+
+        // 选择材料 in the design window brings up the materials library.
+        materials->close();
+        QTRY_VERIFY(!program.main->findChild<ui::MaterialsWindow*>());
+        click(*design, "chooseMaterials");
+        materials = program.main->findChild<ui::MaterialsWindow*>();
+        QVERIFY(materials && materials->isVisible());
 
         // 填入设计窗口: the cement's latest test fills the design's cement fields.
         materials->table()->selectRow(0);
@@ -277,6 +290,83 @@ private slots:
         mixes->newName()->setText(QStringLiteral("C30 另一个"));
         click(*mixes, "addFromDesign");
         QVERIFY((*added)->mix(mixes->chosenNumber().toStdString())->materials.empty());
+
+        // The cement gets a new test of another type: the mix that used it is
+        // marked, and the design window says so above its pages when it is
+        // opened, until another design file is opened.
+        QVERIFY((*added)->addTest(mix->materials[0].materialId, {{"name", "硅酸盐水泥"}, {"source", "华新"}, {"lot", "H-08"},
+            {"test_date", "2026-03-20"}, {"properties", {{"type", "P·O"}, {"strength_grade", "52.5"}, {"fce", 48.1}}}}).ok());
+        mixes->reload();
+        mixes->choose(QString::fromStdString(mix->number));
+        click(*mixes, "open");
+        QVERIFY2(design->redesignMark().startsWith(QString::fromStdString(mix->number) + QStringLiteral("：需重新设计（JGJ 55-2011 第 6.2.6 条）")),
+                 qPrintable(design->redesignMark()));
+        QVERIFY(design->findChild<QLabel*>(QStringLiteral("redesignMark"))->isVisible());
+        const QString plain = dir.filePath(QStringLiteral("普通.qvmix"));
+        QVERIFY(!design::writeDesignFile(plain.toStdString(), design::DesignInput{}));
+        QVERIFY(design->openDesignFile(plain));
+        QVERIFY(design->redesignMark().isEmpty());
+        QVERIFY(!design->findChild<QLabel*>(QStringLiteral("redesignMark"))->isVisible());
+        qunsetenv("QUORVANE_DB");
+    }
+
+    // 数据库位置… in the materials window: a new place is opened before it is
+    // kept in the settings, and the library windows then show it; a place
+    // that cannot be opened, or one with a password (it would sit in the
+    // settings file in the clear), is refused and everything stays as it was.
+    void theLibraryLocationIsChosenInTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("甲.sqlite"));
+        const QString second = dir.filePath(QStringLiteral("乙 实验室.sqlite"));
+        const QString junk = dir.filePath(QStringLiteral("砂石.sqlite"));
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("砂石 细砂 水泥，不是数据库");
+        }
+        qputenv("QUORVANE_DB", first.toUtf8());
+        {
+            auto lib = storage::Library::open(*storage::parseLocation(first.toStdString()));
+            QVERIFY((*lib)->addMaterial("cement", {{"name", "甲水泥"}, {"test_date", "2026-02-20"},
+                {"properties", {{"type", "P·O"}, {"strength_grade", "42.5"}, {"fce", 45}}}}).ok());
+        }
+        testing::ProgramWithCalculators program;
+        program.trigger("mnuToolsMaterials");
+        QPointer<ui::MaterialsWindow> materials = program.main->findChild<ui::MaterialsWindow*>();
+        QCOMPARE(materials->table()->rowCount(), 1);
+
+        QString typed;
+        program.dialogs.onExec = [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("libraryLocation"));
+            if (!edit)
+                return int(QDialog::Rejected);
+            edit->setText(typed);
+            return int(QDialog::Accepted);
+        };
+        const auto setting = [] { return openSettings()->value(QStringLiteral("library/location")).toString(); };
+
+        for (const QString& refused : {junk, QStringLiteral("postgresql://lab:secret@127.0.0.1:5432/quorvane")}) {
+            typed = refused;
+            program.dialogs.shown.clear();
+            click(*materials, "chooseLibrary");
+            QCOMPARE(program.dialogs.shown.size(), 2);   // the dialog, then why not
+            QCOMPARE(program.dialogs.shown[1].kind, QStringLiteral("critical"));
+            QVERIFY(materials);
+            QCOMPARE(materials->table()->rowCount(), 1);
+            QCOMPARE(setting(), QString());
+        }
+        QVERIFY(program.dialogs.shown[1].text.contains(QStringLiteral("~/.pgpass")));
+
+        typed = second;
+        click(*materials, "chooseLibrary");
+        QTRY_VERIFY(!materials);
+        materials = program.main->findChild<ui::MaterialsWindow*>();
+        QVERIFY(materials && materials->isVisible());
+        QCOMPARE(materials->table()->rowCount(), 0);
+        QCOMPARE(setting(), second);
+        QCOMPARE(materials->status()->text(), QStringLiteral("现在使用的数据库：") + second);
+        QVERIFY(QFileInfo::exists(second));
         qunsetenv("QUORVANE_DB");
     }
 };

@@ -29,6 +29,7 @@
 #include "strength_acceptance_window.h"
 
 #include "acceptance_report.h"
+#include "xlsx_readback.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -150,6 +151,7 @@ private slots:
     void csvWithAChineseHeader();
     void reportAndChartGoIntoTheActiveDocumentAsOneStepEach();
     void reportAfterTheDocumentWasClosedGoesIntoANewOne();
+    void excelExportWritesTheFileTheDialogChose();
     void sigmaForADesignWithTheFloorsOfItsGrade_data();
     void sigmaForADesignWithTheFloorsOfItsGrade();
     void toolsItemOpensOneWindowBesideTheDocuments();
@@ -806,6 +808,62 @@ void StrengthAcceptanceWindowTest::fontIsTheDesignWindows()
             continue;
         QCOMPARE(child->font().family(), font.family());
     }
+}
+
+// 导出 Excel…: the save dialog's file, ".xlsx" added to a name without it;
+// the workbook holds the worked example (mfcu 34.0, 33.9445, 合格). Cancel
+// writes nothing; a folder that does not exist is named in a box; an
+// evaluation that was refused cannot be exported.
+void StrengthAcceptanceWindowTest::excelExportWritesTheFileTheDialogChose()
+{
+    Window w;
+    QVERIFY(showActive(w.window));
+    QAbstractButton* excel = button(w.window, "excelButton");
+    QCOMPARE(excel->text(), QStringLiteral("导出 Excel(&X)…"));
+    QVERIFY(!excel->isEnabled());   // nothing to evaluate yet
+    QVERIFY(w.window.pasteText(kWorkedExampleRows.join(QChar(u'\n'))));
+    QVERIFY(excel->isEnabled());
+
+    QTemporaryDir folder;
+    w.dialogs.fileNames << folder.filePath(QStringLiteral("砂石评定"));
+    click(excel);
+    QCOMPARE(w.dialogs.count(QStringLiteral("saveFileName")), 1);
+    QVERIFY(w.dialogs.last(QStringLiteral("saveFileName"))->text.contains(QStringLiteral("*.xlsx")));
+    const QString file = folder.filePath(QStringLiteral("砂石评定.xlsx"));
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(w.dialogs.count(QStringLiteral("critical")), 0);
+    QVERIFY2(labelText(w.window, "noticeLabel").contains(QStringLiteral("砂石评定.xlsx")),
+             qPrintable(labelText(w.window, "noticeLabel")));
+
+    const auto book = quorvane::testing::readWorkbook(QFile::encodeName(file).toStdString());
+    QCOMPARE(book["sheets"].size(), std::size_t(2));
+    QCOMPARE(book["sheets"][0]["name"].get<std::string>(), std::string("评定结果"));
+    QCOMPARE(book["sheets"][1]["name"].get<std::string>(), std::string("各组强度"));
+    const auto& result = book["sheets"][0];
+    // Title, grade, method, the method's note, blank, header in row 6: n, mfcu.
+    QCOMPARE(quorvane::testing::cellAt(result, 8, 1)["v"].get<double>(), 34.0);
+    QCOMPARE(quorvane::testing::cellAt(result, 8, 1)["f"].get<std::string>(), std::string("0.0"));
+    QCOMPARE(quorvane::testing::cellAt(result, 13, 3)["v"].get<double>(), 33.9445);
+    QCOMPARE(quorvane::testing::cellAt(result, 15, 4)["v"].get<std::string>(), std::string("合格"));
+
+    // Cancelled: nothing written, nothing said.
+    QVERIFY(QFile::remove(file));
+    click(excel);
+    QCOMPARE(w.dialogs.count(QStringLiteral("saveFileName")), 2);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(w.dialogs.count(QStringLiteral("critical")), 0);
+
+    // A folder that does not exist.
+    w.dialogs.fileNames << folder.filePath(QStringLiteral("没有/评定.xlsx"));
+    click(excel);
+    QCOMPARE(w.dialogs.count(QStringLiteral("critical")), 1);
+    const QString message = w.dialogs.last(QStringLiteral("critical"))->text;
+    QVERIFY2(message.contains(QStringLiteral("不存在")), qPrintable(message));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    // A refused evaluation: the button goes grey.
+    typeCell(w.window, 1, Column::Cube1Column, QStringLiteral("abc"));
+    QVERIFY(!excel->isEnabled());
 }
 
 QTEST_MAIN(StrengthAcceptanceWindowTest)

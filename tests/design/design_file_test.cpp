@@ -179,6 +179,32 @@ TEST(DesignFile, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(*r.input, expected);
 }
 
+// A design that must keep an air content and leaves "air" out starts from the
+// least it may have: Table 3.0.7, 20 mm row, salt frost 6.0 %; 25 mm row,
+// cold 5.0 % (31.5 mm takes the 25 mm row); impermeable with an
+// air-entraining admixture (cold region) 3.0 %. A typed air stays as typed
+// (the check then refuses it); without such a requirement the default is 1 %.
+TEST(DesignFile, AMissingAirTakesTheLeastTheDesignMustKeep)
+{
+    struct Case {
+        const char* body;
+        double air;
+    };
+    const Case cases[] = {
+        {R"("special": {"frost": {"grade": "F150", "air_entrained": true, "environment": "salt"}}, "stone": {"max_size": 20})", 6.0},
+        {R"("special": {"frost": {"grade": "F100", "air_entrained": true, "environment": "cold"}}, "stone": {"max_size": 31.5})", 5.0},
+        {R"("special": {"impermeability": "P8"}, "cold_air_entrained": true)", 3.0},
+        {R"("special": {"frost": {"grade": "F150", "air_entrained": true, "environment": "salt"}}, "air": 1)", 1.0},
+        {R"("special": {"frost": {"grade": "F50", "air_entrained": false, "environment": "cold"}})", 1.0},
+        {R"("special": {"impermeability": "P8"})", 1.0},
+    };
+    for (const Case& c : cases) {
+        const DesignFileReading r = readDesignJson(std::string(R"({"format": "quorvane-mix-design", "version": 1, )") + c.body + "}");
+        ASSERT_TRUE(r.ok()) << c.body << ": " << r.error;
+        EXPECT_EQ(r.input->air, c.air) << c.body;
+    }
+}
+
 struct RefusedCase {
     const char* what;
     const char* body;      // the keys after format and version

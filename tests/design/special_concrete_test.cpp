@@ -72,14 +72,24 @@ TEST(ImpermeableTrial, SeepagePressureIsPOverTenPlusTwoTenths)
         EXPECT_EQ(impermeabilityTrialPressure(c.p), c.pt) << "P" << c.p;
 
     // P8 asks for 1.0 MPa: 1.0 passes, 0.9 fails, none entered is a note.
-    EXPECT_EQ(impermeabilityTrialCheck(8, 1.0).state, CheckState::Pass);
-    EXPECT_EQ(impermeabilityTrialCheck(8, 1.1).state, CheckState::Pass);
-    EXPECT_EQ(impermeabilityTrialCheck(8, 0.9).state, CheckState::Fail);
-    const Check none = impermeabilityTrialCheck(8, std::nullopt);
-    EXPECT_EQ(none.state, CheckState::Note);
-    EXPECT_EQ(none.id, "imperm_pt");
-    EXPECT_EQ(none.limit, "≥ 1.0 MPa");
-    EXPECT_EQ(none.clause, "JGJ 55-2011 第 7.1.3 条");
+    EXPECT_EQ(impermeabilityTrialCheck(8, 1.0)->state, CheckState::Pass);
+    EXPECT_EQ(impermeabilityTrialCheck(8, 1.1)->state, CheckState::Pass);
+    EXPECT_EQ(impermeabilityTrialCheck(8, 0.9)->state, CheckState::Fail);
+    const std::optional<Check> none = impermeabilityTrialCheck(8, std::nullopt);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->state, CheckState::Note);
+    EXPECT_EQ(none->id, "imperm_pt");
+    EXPECT_EQ(none->limit, "≥ 1.0 MPa");
+    EXPECT_EQ(none->clause, "JGJ 55-2011 第 7.1.3 条");
+
+    // No impermeability grade: a Pt entered is recorded, never judged (even 0.1
+    // MPa is no failure); nothing entered, nothing shown.
+    const std::optional<Check> recorded = impermeabilityTrialCheck(std::nullopt, 0.1);
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->state, CheckState::Note);
+    EXPECT_EQ(recorded->value, "0.1 MPa");
+    EXPECT_NE(recorded->text.find("不作判定"), std::string::npos) << recorded->text;
+    EXPECT_FALSE(impermeabilityTrialCheck(std::nullopt, std::nullopt));
 }
 
 // ---- Table 7.2.2-1: frost-resistant W/B and binder ----------------------------
