@@ -8,6 +8,7 @@
 #include "library_cli.h"
 #include "number_text.h"
 #include "records_cli.h"
+#include "records_sheet.h"
 #include "strength_record_csv.h"
 #include "strength_text.h"
 #include "subcommand_list.h"
@@ -72,6 +73,20 @@ statistics::RecordsDeviation deviationFromLibrary(const std::string& db, const s
     return *d;
 }
 
+std::vector<std::pair<std::string, std::string>> recordsHeading(const storage::StrengthRecordFilter& f, std::size_t count)
+{
+    std::vector<std::pair<std::string, std::string>> heading;
+    heading.emplace_back("强度等级", f.grade.empty() ? "全部" : f.grade);
+    if (!f.mix.empty())
+        heading.emplace_back("配合比", f.mix);
+    if (!f.project.empty())
+        heading.emplace_back("工程或部位", f.project);
+    if (!f.from.empty() || !f.to.empty())
+        heading.emplace_back("浇筑日期", f.from + "～" + f.to);
+    heading.emplace_back("组数", std::to_string(count));
+    return heading;
+}
+
 Subcommand recordsCommand()
 {
     Subcommand c;
@@ -86,6 +101,8 @@ Subcommand recordsCommand()
                         配合比编号,工程,部位,试件尺寸,换算系数,试件1,试件2,试件3,组强度，可有表头
   list                  列出记录（按浇筑日期）；--grade、--mix、--project、--from、--to 筛选
   export 文件.csv       把筛选出的记录写成 CSV（import 可读回）
+  export --xlsx 文件.xlsx
+                        写成 Excel 文件（筛选条件，给了 --grade 时还有σ和σ0）；可与 CSV 文件同时给出
   delete 编号           删除一条录错的记录
   sigma --grade 等级 [--mix 编号] [--from 日期 --to 日期] [--method jgj55|gbt50107]
                         jgj55（默认）：设计用的σ（JGJ 55-2011 第 4.0.2 条，至少 30 组，三个月内）；
@@ -105,7 +122,7 @@ records 的选项：
             std::string action;
             std::vector<std::string> args;
             std::string db, castDate, testDate, age, grade, mix, project, part, specimen, sizeFactor, cubes, value;
-            std::string from, to, method;
+            std::string from, to, method, xlsx;
             bool json = false;
         };
         auto st = std::make_shared<State>();
@@ -115,7 +132,8 @@ records 的选项：
                  {"--db", &st->db}, {"--cast-date", &st->castDate}, {"--test-date", &st->testDate}, {"--age", &st->age},
                  {"--grade", &st->grade}, {"--mix", &st->mix}, {"--project", &st->project}, {"--part", &st->part},
                  {"--specimen", &st->specimen}, {"--size-factor", &st->sizeFactor}, {"--cubes", &st->cubes},
-                 {"--value", &st->value}, {"--from", &st->from}, {"--to", &st->to}, {"--method", &st->method}})
+                 {"--value", &st->value}, {"--from", &st->from}, {"--to", &st->to}, {"--method", &st->method},
+                 {"--xlsx", &st->xlsx}})
             app.add_option(name, *target);
         app.add_flag("--json", st->json);
         return [st, &app](const Io& io) {
@@ -129,7 +147,7 @@ records 的选项：
                     {"--part", !st->part.empty()}, {"--specimen", !st->specimen.empty()},
                     {"--size-factor", !st->sizeFactor.empty()}, {"--cubes", !st->cubes.empty()}, {"--value", !st->value.empty()},
                     {"--from", !st->from.empty()}, {"--to", !st->to.empty()}, {"--method", !st->method.empty()},
-                    {"--json", st->json}};
+                    {"--xlsx", !st->xlsx.empty()}, {"--json", st->json}};
                 refuseOptionsBesides(given, allowed, "records " + a);
             };
             if (a.empty())
@@ -146,8 +164,9 @@ records 的选项：
                 arity(0, "");
                 only({"--grade", "--mix", "--project", "--from", "--to", "--json"});
             } else if (a == "export") {
-                arity(1, "一个 CSV 文件名");
-                only({"--grade", "--mix", "--project", "--from", "--to"});
+                if (st->xlsx.empty() || !st->args.empty())
+                    arity(1, "一个 CSV 文件名（或 --xlsx 文件名）");
+                only({"--grade", "--mix", "--project", "--from", "--to", "--xlsx"});
             } else if (a == "delete") {
                 arity(1, "一个记录编号");
                 only({});
@@ -270,8 +289,23 @@ records 的选项：
                 } else if (a == "export") {
                     auto list = records.list(filter);
                     check(list);
-                    writeWholeFile(st->args[0], storage::recordsCsvText(*list));
-                    io.err << "已写入 " << list->size() << " 组强度记录：" << st->args[0] << "\n";
+                    if (!st->args.empty()) {
+                        writeWholeFile(st->args[0], storage::recordsCsvText(*list));
+                        io.err << "已写入 " << list->size() << " 组强度记录：" << st->args[0] << "\n";
+                    }
+                    if (!st->xlsx.empty()) {
+                        std::vector<std::pair<std::string, std::string>> heading = recordsHeading(filter, list->size());
+                        if (!filter.grade.empty())
+                            for (DeviationPurpose p : {DeviationPurpose::Design, DeviationPurpose::Acceptance}) {
+                                auto d = records.deviation(filter, p);
+                                check(d);
+                                heading.emplace_back(p == DeviationPurpose::Design ? "σ（JGJ 55-2011 第 4.0.2 条）" : "σ0（GB/T 50107-2010）",
+                                                     d->ok() ? statistics::recordsSourceText(*d) : "不能计算：" + d->refusal);
+                            }
+                        if (const auto error = sheets::writeRecordsWorkbook(st->xlsx, *list, heading))
+                            throw StorageRefusal{error->message};
+                        io.err << "已写入 " << list->size() << " 组强度记录：" << st->xlsx << "\n";
+                    }
                 } else {
                     if (auto e = records.remove(deleteId))
                         throw StorageRefusal{e->message};

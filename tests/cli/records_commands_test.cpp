@@ -2,6 +2,7 @@
 // a library file of the test's own.
 
 #include "cli_run.h"
+#include "xlsx_readback.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -111,6 +112,47 @@ TEST_F(RecordsCommandsTest, ImportRefusesABadRowAndKeepsNothing)
     Outcome missing = lib({"records", "import", path("没有.csv")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(contains(missing.err, "无法读取 CSV 文件"));
+}
+
+// records export --xlsx: the sheet 强度记录 read back by openpyxl, the
+// selection and σ above the table, dates as dates, the group value to 0.1
+// MPa, a set-aside group as 无效; with a CSV file as well, both are written.
+TEST_F(RecordsCommandsTest, ExportToExcel)
+{
+    ASSERT_EQ(lib({"records", "import", groupsCsv("c30.csv", 30, 30, 0, 3)}).status, 0);
+    ASSERT_EQ(lib({"records", "add", "--cast-date", "2026-03-30", "--test-date", "2026-04-27", "--grade", "C30",
+                   "--cubes", "20,30,40", "--part", "细砂 水泥"})
+                  .status,
+              0);
+    const std::string xlsx = path("强度记录 砂石.xlsx"), csv = path("强度记录.csv");
+    Outcome o = lib({"records", "export", csv, "--xlsx", xlsx, "--grade", "C30"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(read(csv), "2026-03-30,2026-04-27,28,C30,,,细砂 水泥,150,,20,30,40,"));
+    const nlohmann::json book = quorvane::testing::readWorkbook(xlsx);
+    const nlohmann::json& sheet = book["sheets"][0];
+    EXPECT_EQ(sheet["name"], "强度记录");
+    EXPECT_EQ(quorvane::testing::cellAt(sheet, 1, 0)["v"], "混凝土强度记录");
+    std::string text;
+    for (const auto& row : sheet["rows"])
+        for (const auto& cell : row)
+            if (!cell.is_null() && cell["v"].is_string())
+                text += cell["v"].get<std::string>() + "|";
+    EXPECT_TRUE(contains(text, "σ＝4.98 MPa，由强度记录计算：C30，2026-01-01～2026-03-29，共 30 组（JGJ 55-2011 第 4.0.2 条）")) << text;
+    EXPECT_TRUE(contains(text, "只有 30 组，计算σ0至少要 45 组")) << text;
+    EXPECT_TRUE(contains(text, "细砂 水泥|")) << text;
+    EXPECT_TRUE(contains(text, "无效|")) << text;
+    // The first data row: 2026-01-01, 30.0 MPa.
+    std::size_t header = 0;
+    for (std::size_t r = 1; r <= sheet["rows"].size(); ++r)
+        if (const nlohmann::json cell = quorvane::testing::cellAt(sheet, r, 0); cell.is_object() && cell["v"] == "编号")
+            header = r;
+    ASSERT_GT(header, 0u);
+    EXPECT_EQ(quorvane::testing::cellAt(sheet, header + 1, 14)["v"], 30.0);
+    EXPECT_TRUE(contains(quorvane::testing::cellAt(sheet, header + 1, 1)["v"].get<std::string>(), "2026-01-01"));
+
+    Outcome nothing = lib({"records", "export"});
+    EXPECT_EQ(nothing.status, 2);
+    EXPECT_TRUE(contains(nothing.err, "records export 需要一个 CSV 文件名（或 --xlsx 文件名）"));
 }
 
 // 30 groups, 10 each of 30.0, 36.0 and 42.0, every third day from 2026-01-01
