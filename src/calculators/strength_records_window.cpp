@@ -4,6 +4,8 @@
 #include "dialogs.h"
 #include "document_report_writer.h"
 #include "number_text.h"
+#include "records_sheet.h"
+#include "sheet_export.h"
 #include "strength_record_csv.h"
 
 #include <QApplication>
@@ -160,6 +162,7 @@ StrengthRecordsWindow::StrengthRecordsWindow(std::shared_ptr<storage::Library> l
     auto* remove = button(QStringLiteral("删除(&K)"), QStringLiteral("delete"));
     auto* evaluate = button(QStringLiteral("验收评定(&Y)…"), QStringLiteral("evaluate"));
     auto* report = button(QStringLiteral("写入报告(&W)"), QStringLiteral("report"));
+    auto* excel = button(QStringLiteral("导出 Excel(&L)…"), QStringLiteral("exportExcel"));
     buttons->addStretch();
     auto* close = button(QStringLiteral("关闭(&X)"), QStringLiteral("close"));
     layout->addLayout(buttons);
@@ -173,6 +176,7 @@ StrengthRecordsWindow::StrengthRecordsWindow(std::shared_ptr<storage::Library> l
     connect(remove, &QPushButton::clicked, this, &StrengthRecordsWindow::deleteChosen);
     connect(evaluate, &QPushButton::clicked, this, &StrengthRecordsWindow::evaluateShown);
     connect(report, &QPushButton::clicked, this, &StrengthRecordsWindow::writeReport);
+    connect(excel, &QPushButton::clicked, this, &StrengthRecordsWindow::exportExcel);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     resize(1100, 720);
     reload();
@@ -387,21 +391,41 @@ void StrengthRecordsWindow::evaluateShown()
     emit evaluate(input);
 }
 
+std::vector<std::pair<std::string, std::string>> StrengthRecordsWindow::selectionLines() const
+{
+    const storage::StrengthRecordFilter f = filter();
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back("强度等级", chartData_.grade ? "C" + std::to_string(*chartData_.grade) : std::string("全部"));
+    if (!f.mix.empty())
+        lines.emplace_back("配合比", f.mix);
+    if (!f.project.empty())
+        lines.emplace_back("工程或部位", f.project);
+    if (!f.from.empty() || !f.to.empty())
+        lines.emplace_back("浇筑日期", f.from + "～" + f.to);
+    lines.emplace_back("组数", std::to_string(chartData_.records.size()));
+    for (const std::string& line : reportLines_)
+        lines.emplace_back("", line);
+    return lines;
+}
+
+void StrengthRecordsWindow::exportExcel()
+{
+    const auto lines = selectionLines();
+    const QString name = exportWorkbook(this, dialogs_, QStringLiteral("导出 Excel"), QStringLiteral("强度记录.xlsx"),
+                                        [&](const std::string& path) {
+                                            return sheets::writeRecordsWorkbook(path, chartData_.records, lines);
+                                        });
+    if (!name.isEmpty())
+        say(QStringLiteral("已把 %1 组强度记录导出到 Excel 文件“%2”").arg(chartData_.records.size()).arg(name.section(QLatin1Char('/'), -1)),
+            false);
+}
+
 void StrengthRecordsWindow::writeReport()
 {
     DocumentReportWriter writer(documents_);
-    const storage::StrengthRecordFilter f = filter();
-    writer.putText(std::string("强度记录") + (chartData_.grade ? "：C" + std::to_string(*chartData_.grade) : std::string()), true);
-    std::string selection = "  共 " + std::to_string(chartData_.records.size()) + " 组";
-    if (!f.from.empty() || !f.to.empty())
-        selection += "，浇筑日期 " + f.from + "～" + f.to;
-    if (!f.mix.empty())
-        selection += "，配合比 " + f.mix;
-    if (!f.project.empty())
-        selection += "，工程 " + f.project;
-    writer.putText(selection, true);
-    for (const std::string& line : reportLines_)
-        writer.putText("  " + line, true);
+    writer.putText("混凝土强度记录", true);
+    for (const auto& [label, value] : selectionLines())
+        writer.putText("  " + (label.empty() ? value : label + "：" + value), true);
     writer.putImage(recordsChartImage(chartData_), QStringLiteral("strength-records-chart"));
     writer.finish();
     say(QStringLiteral("已写入报告"), false);

@@ -62,6 +62,8 @@ public slots:
     void deleteChosen();
     void evaluateShown();
     void writeReport();
+    // 导出 Excel…: the records shown as the sheet 强度记录, with the selection, σ and σ0.
+    void exportExcel();
 
 signals:
     // 验收评定: the filtered groups as the acceptance window takes them.
@@ -74,6 +76,8 @@ protected:
 
 private:
     void say(const QString& text, bool error);
+    // The selection as lines "label：value" (reports and sheets).
+    std::vector<std::pair<std::string, std::string>> selectionLines() const;
 
     std::shared_ptr<storage::Library> library_;
     storage::StrengthRecords records_;

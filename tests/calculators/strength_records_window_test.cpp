@@ -11,6 +11,7 @@
 #include "shell_harness.h"
 #include "strength_acceptance_window.h"
 #include "strength_records_window.h"
+#include "xlsx_readback.h"
 
 #include <QAbstractSeries>
 #include <QChart>
@@ -148,6 +149,25 @@ private slots:
                      QStringLiteral("σ＝4.98 MPa，由强度记录计算：C30，2026-01-01～2026-03-29，共 30 组（JGJ 55-2011 第 4.0.2 条）")),
                  qPrintable(document->toPlainText()));
         QVERIFY(document->toHtml().contains(QStringLiteral("strength-records-chart")));
+
+        // 导出 Excel…: the 30 rows under the selection and σ, read back by openpyxl.
+        dialogs.fileNames << dir.filePath(QStringLiteral("强度记录 砂石"));
+        click(window, "exportExcel");
+        QCOMPARE(window.status()->text(), QStringLiteral("已把 30 组强度记录导出到 Excel 文件“强度记录 砂石.xlsx”"));
+        const nlohmann::json book = quorvane::testing::readWorkbook(dir.filePath(QStringLiteral("强度记录 砂石.xlsx")).toStdString());
+        const nlohmann::json& sheet = book["sheets"][0];
+        QCOMPARE(QString::fromStdString(sheet["name"].get<std::string>()), QStringLiteral("强度记录"));
+        QString text;
+        int dataRows = 0;
+        for (const auto& row : sheet["rows"]) {
+            for (const auto& cell : row)
+                if (!cell.is_null() && cell["v"].is_string())
+                    text += QString::fromStdString(cell["v"].get<std::string>()) + QLatin1Char('|');
+            dataRows += !row.empty() && !row[0].is_null() && row[0]["v"].is_number() ? 1 : 0;
+        }
+        QCOMPARE(dataRows, 30);
+        QVERIFY2(text.contains(QStringLiteral("σ＝4.98 MPa，由强度记录计算：C30，2026-01-01～2026-03-29，共 30 组")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("滨江花园 砂石|3#楼 细砂|")));
     }
 
     void theFormRefusesNamingTheFieldAndAdds()
