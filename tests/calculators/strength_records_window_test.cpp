@@ -4,7 +4,9 @@
 #include "calculator_test_support.h"
 #include "calculator_windows_launcher.h"
 #include "design_window.h"
+#include "design_file.h"
 #include "library.h"
+#include "mixes_window.h"
 #include "manual_clock.h"
 #include "strength_acceptance_window.h"
 #include "scripted_dialogs.h"
@@ -73,14 +75,14 @@ QString copiedRows(int count)
 
 // Puts `count` groups of 30.0, 36.0 and 42.0 in turn of the grade into the
 // library at `path`, cast every `step` days up to `last`.
-void storeGroups(const QByteArray& path, int grade, int count, int step, const QDate& last)
+void storeGroups(const QByteArray& path, int grade, int count, int step, const QDate& last, const std::string& mix = "",
+                 std::vector<const char*> values = {"30.0", "36.0", "42.0"})
 {
     storage::Location loc;
     loc.path = path.toStdString();
     auto lib = storage::Library::open(loc);
     QVERIFY(lib.ok());
     std::vector<storage::StrengthRecordInput> rows;
-    const char* values[] = {"30.0", "36.0", "42.0"};
     for (int i = 0; i < count; ++i) {
         storage::StrengthRecordInput in;
         const QDate cast = last.addDays(-step * (count - 1 - i));
@@ -88,7 +90,8 @@ void storeGroups(const QByteArray& path, int grade, int count, int step, const Q
         in.testDate = cast.addDays(28).toString(Qt::ISODate).toStdString();
         in.grade = "C" + std::to_string(grade);
         in.project = "砂石 细砂 水泥";
-        in.groupValue = values[i % 3];
+        in.groupValue = values[static_cast<std::size_t>(i) % values.size()];
+        in.mix = mix;
         rows.push_back(in);
     }
     QVERIFY(storage::StrengthRecords((*lib)->sharedDatabase()).importMany(rows).ok());
@@ -341,6 +344,45 @@ private slots:
         QVERIFY2(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text().startsWith(
                      QStringLiteral("不能从强度记录计算σ（2026-10-02～2027-01-02）：C30 的有效强度记录只有 24 组")),
                  qPrintable(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text()));
+        qunsetenv("QUORVANE_DB");
+    }
+
+    // A design opened from 配合比库 takes σ from its standard mix's records
+    // only: the mix's 30 groups (σ 4.98 as above), not the 30 others of C30
+    // (35.0 and 39.0) that would make 60.
+    void aDesignFromAStandardMixTakesItsOwnRecords()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = dir.filePath(QStringLiteral("lab.sqlite")).toUtf8();
+        std::string number;
+        {
+            storage::Location loc;
+            loc.path = path.toStdString();
+            auto lib = storage::Library::open(loc);
+            QVERIFY(lib.ok());
+            design::DesignInput input;
+            input.grade = 30;
+            auto mix = (*lib)->addMix({"C30 泵送 砂石", "", storage::MixStatus::Approved, design::writeDesignJson(input), {}});
+            QVERIFY(mix.ok());
+            number = mix->number;
+        }
+        storeGroups(path, 30, 30, 3, QDate(2026, 12, 10), number);
+        storeGroups(path, 30, 30, 3, QDate(2026, 12, 9), "", {"35.0", "39.0"});
+        qputenv("QUORVANE_DB", path);
+        ManualClock clock;
+        clock.time = QDateTime(QDate(2026, 12, 10), QTime(9, 0));
+        testing::ProgramWithCalculators program;
+        program.launcher.setClock(&clock);
+        program.trigger("mnuToolsMixes");
+        auto* mixes = program.main->findChild<ui::MixesWindow*>();
+        QVERIFY(mixes && mixes->isVisible());
+        mixes->table()->selectRow(0);
+        click(*mixes, "open");
+        ui::DesignWindow* design = program.launcher.designWindow();
+        QVERIFY(design && design->isVisible());
+        click(*design, "sigmaFromRecords");
+        QCOMPARE(design->findChild<QLabel*>(QStringLiteral("sigmaNote"))->text(),
+                 QStringLiteral("σ＝4.98 MPa，由强度记录计算：C30，2026-09-14～2026-12-10，共 30 组（JGJ 55-2011 第 4.0.2 条）"));
         qunsetenv("QUORVANE_DB");
     }
 
