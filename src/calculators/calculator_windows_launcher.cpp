@@ -13,8 +13,15 @@
 #include "settings_store.h"
 #include "standard_deviation_window.h"
 #include "strength_acceptance_window.h"
+#include "strength_records_window.h"
+#include "strength_records.h"
+
+#include "number_text.h"
+#include "strength_text.h"
 
 #include <QSettings>
+
+#include <cmath>
 
 namespace quorvane::ui {
 namespace {
@@ -64,6 +71,7 @@ std::vector<ToolWindow> toolWindowTable(CalculatorWindowsLauncher* launcher)
         {"mnuToolsDesign", "配合比设计（JGJ 55-2011）(&D)…", {}, false, &CalculatorWindowsLauncher::openDesign},
         {"mnuToolsMaterials", "原材料库(&M)…", {}, true, &CalculatorWindowsLauncher::openMaterials},
         {"mnuToolsMixes", "配合比库(&P)…", {}, false, &CalculatorWindowsLauncher::openMixes},
+        {"mnuToolsRecords", "强度记录(&R)…", {}, false, &CalculatorWindowsLauncher::openStrengthRecords},
     };
     std::vector<ToolWindow> table;
     for (const Row& row : rows) {
@@ -115,8 +123,10 @@ void CalculatorWindowsLauncher::openDesign(const CalculatorHost& host)
             if (fillingDesign_)
                 return;
             usedMaterials_.clear();
+            designMix_.clear();
             design_->setMaterialLines({});
         });
+        QObject::connect(design_, &DesignWindow::sigmaFromRecordsAsked, design_, [this, host] { sigmaForDesign(host); });
     }
     design_->show();
     design_->raise();
@@ -127,6 +137,11 @@ void CalculatorWindowsLauncher::openDesignFile(const CalculatorHost& host, const
 {
     openDesign(host);
     design_->openDesignFile(path);
+}
+
+DesignWindow* CalculatorWindowsLauncher::designWindow() const
+{
+    return design_.data();
 }
 
 StrengthAcceptanceWindow* CalculatorWindowsLauncher::strengthAcceptanceWindow() const
@@ -147,6 +162,8 @@ void CalculatorWindowsLauncher::openStrengthAcceptance(const CalculatorHost& hos
                              openDesign(host);
                              design_->setSigmaFromRecords(sigma);
                          });
+        QObject::connect(acceptance_, &StrengthAcceptanceWindow::sigma0FromRecordsAsked, acceptance_,
+                         [this, host] { sigma0ForAcceptance(host); });
     }
     acceptance_->show();
     acceptance_->raise();
@@ -297,6 +314,7 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
             design_->setWindowTitle(QStringLiteral("配合比设计（JGJ 55-2011）— %1 %2")
                                         .arg(QString::fromStdString(mix.number), QString::fromStdString(mix.name)));
             usedMaterials_.clear();
+            designMix_ = mix.number;
             QStringList lines;
             for (const storage::MixMaterial& u : mix.materials) {
                 usedMaterials_.emplace_back(u.role, u.materialId);
@@ -326,6 +344,91 @@ void CalculatorWindowsLauncher::openMixes(const CalculatorHost& host)
     mixes_->show();
     mixes_->raise();
     mixes_->activateWindow();
+}
+
+void CalculatorWindowsLauncher::openStrengthRecords(const CalculatorHost& host)
+{
+    if (!records_) {
+        const std::shared_ptr<storage::Library> lib = library(host);
+        if (!lib)
+            return;
+        records_ = new StrengthRecordsWindow(lib, host.dialogs, host.documents, host.mainWindow);
+        records_->setAttribute(Qt::WA_DeleteOnClose);
+        // 验收评定: the acceptance window (opened or brought up) with the filtered groups.
+        QObject::connect(records_, &StrengthRecordsWindow::evaluate, records_,
+                         [this, host](const statistics::AcceptanceInput& input) {
+                             openStrengthAcceptance(host);
+                             acceptance_->setGroups(input);
+                         });
+    }
+    records_->show();
+    records_->raise();
+    records_->activateWindow();
+}
+
+void CalculatorWindowsLauncher::sigmaForDesign(const CalculatorHost& host)
+{
+    // The records of the design's grade cast in the three months up to today
+    // (of the standard mix the design came from, when it came from one).
+    const std::optional<design::DesignInput> input = design_->input();
+    if (!input) {
+        design_->refuseSigmaFromRecords(QStringLiteral("设计窗口有读不出的字段，先改正它们再从强度记录计算σ"));
+        return;
+    }
+    if (input->grade != std::floor(input->grade)) {
+        design_->refuseSigmaFromRecords(QStringLiteral("强度记录按整数强度等级保存，没有 %1 的记录")
+                                            .arg(QString::fromStdString(numtext::gradeText(input->grade))));
+        return;
+    }
+    const std::shared_ptr<storage::Library> lib = library(host);
+    if (!lib)
+        return;
+    const std::string today = clock_->now().date().toString(Qt::ISODate).toStdString();
+    const storage::StrengthRecordFilter filter{numtext::general(input->grade), designMix_, "",
+                                               statistics::addMonths(today, -statistics::kDesignMaxMonths), today};
+    storage::Result<statistics::RecordsDeviation> d =
+        storage::StrengthRecords(lib->sharedDatabase()).deviation(filter, statistics::DeviationPurpose::Design);
+    if (!d.ok()) {
+        design_->refuseSigmaFromRecords(QString::fromStdString(d.error.message));
+        return;
+    }
+    if (!d->ok()) {
+        design_->refuseSigmaFromRecords(QStringLiteral("不能从强度记录计算σ（%1～%2%3）：")
+                                            .arg(QString::fromStdString(filter.from), QString::fromStdString(today),
+                                                 designMix_.empty() ? QString() : QStringLiteral("，配合比 ") + QString::fromStdString(designMix_))
+                                        + QString::fromStdString(d->refusal));
+        return;
+    }
+    design_->setSigmaFromRecords(d->used, QString::fromStdString(statistics::recordsSourceText(*d)));
+}
+
+void CalculatorWindowsLauncher::sigma0ForAcceptance(const CalculatorHost& host)
+{
+    // The previous period: the records of the grade cast in the 90 days up to today.
+    const std::optional<double> grade = statistics::readGradeText(acceptance_->input().grade);
+    if (!grade) {
+        acceptance_->refuseSigma0FromRecords(QStringLiteral("先填写设计强度等级，再从强度记录取 σ0"));
+        return;
+    }
+    const std::shared_ptr<storage::Library> lib = library(host);
+    if (!lib)
+        return;
+    const std::string today = clock_->now().date().toString(Qt::ISODate).toStdString();
+    const storage::StrengthRecordFilter filter{numtext::general(*grade), "", "",
+                                               statistics::addDays(today, -(statistics::kSigma0MaxDays - 1)), today};
+    storage::Result<statistics::RecordsDeviation> d =
+        storage::StrengthRecords(lib->sharedDatabase()).deviation(filter, statistics::DeviationPurpose::Acceptance);
+    if (!d.ok()) {
+        acceptance_->refuseSigma0FromRecords(QString::fromStdString(d.error.message));
+        return;
+    }
+    if (!d->ok()) {
+        acceptance_->refuseSigma0FromRecords(QStringLiteral("不能从强度记录取 σ0（%1～%2）：")
+                                                 .arg(QString::fromStdString(filter.from), QString::fromStdString(today))
+                                             + QString::fromStdString(d->refusal));
+        return;
+    }
+    acceptance_->setSigma0FromRecords(d->used, QString::fromStdString(statistics::recordsSourceText(*d)));
 }
 
 } // namespace quorvane::ui

@@ -8,6 +8,7 @@
 // host's dialogs.
 
 #include "calculator_launcher.h"
+#include "clock.h"
 
 #include <QPointer>
 
@@ -23,6 +24,7 @@ class DesignWindow;
 class MaterialsWindow;
 class MixesWindow;
 class StrengthAcceptanceWindow;
+class StrengthRecordsWindow;
 
 class CalculatorWindowsLauncher final : public CalculatorLauncher {
 public:
@@ -35,6 +37,7 @@ public:
     void openStrengthAcceptance(const CalculatorHost& host);  // mnuToolsAcceptance
     void openMaterials(const CalculatorHost& host);           // mnuToolsMaterials
     void openMixes(const CalculatorHost& host);               // mnuToolsMixes
+    void openStrengthRecords(const CalculatorHost& host);     // mnuToolsRecords
     // 数据库位置…: asks where the library lives, opens it, keeps it in the
     // settings (library/location) and shows the library windows on it.
     void chooseLibraryLocation(const CalculatorHost& host);
@@ -44,8 +47,22 @@ public:
 
     // The strength acceptance window while it is open (null otherwise).
     StrengthAcceptanceWindow* strengthAcceptanceWindow() const;
+    // The design window while it is open (null otherwise).
+    DesignWindow* designWindow() const;
+
+    // The clock whose date ends the period of σ from the strength records
+    // (the system's unless a test sets its own; it must outlive the launcher).
+    void setClock(const Clock* clock) { clock_ = clock; }
 
 private:
+    // 从强度记录计算 (design) and 从强度记录取 σ0 (acceptance).
+    void sigmaForDesign(const CalculatorHost& host);
+    void sigma0ForAcceptance(const CalculatorHost& host);
+
+    SystemClock systemClock_;
+    const Clock* clock_ = &systemClock_;
+    // The standard mix the design window's design was opened from (empty: none).
+    std::string designMix_;
     bool open_ = false;   // a calculator window is open
     QPointer<DesignWindow> design_;   // the design window while it is open
     QPointer<StrengthAcceptanceWindow> acceptance_;
@@ -55,6 +72,7 @@ private:
     std::shared_ptr<storage::Library> library_;
     QPointer<MaterialsWindow> materials_;
     QPointer<MixesWindow> mixes_;
+    QPointer<StrengthRecordsWindow> records_;
     // The library entries the design window's design took through 填入设计窗口, by kind.
     std::vector<std::pair<std::string, std::int64_t>> usedMaterials_;
     // While the launcher itself puts a design into the window: another

@@ -341,9 +341,14 @@ QLineEdit* DesignWindow::addNumber(QGridLayout* grid, int row, const DesignField
     grid->addWidget(edit, row, 1);
     // Any change of the text but the window's own filling recomputes: typing,
     // pasting, and text set by assistive technology alike.
-    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+    const bool sigma = f.key == "sigma";
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, sigma] {
         if (loading_)
             return;
+        if (sigma && !sigmaSource_.empty()) {   // typed by hand: no longer the records'
+            sigmaSource_.clear();
+            sigmaNote_->hide();
+        }
         {
             const QSignalBlocker quiet(edit);
             foldToAsciiNumber(edit);
@@ -439,6 +444,22 @@ QWidget* DesignWindow::makeDesignPage()
             if (input && letter)
                 giveMnemonic(input, letter);
             ++row;
+            if (f.key == "sigma") {
+                // σ from the lab's strength records of the design's grade.
+                auto* fromRecords = new QPushButton(QStringLiteral("从强度记录计算"), grid->parentWidget());
+                fromRecords->setObjectName(QStringLiteral("sigmaFromRecords"));
+                fromRecords->setToolTip(QStringLiteral("由强度记录中本设计强度等级近三个月的组强度计算σ（JGJ 55-2011 第 4.0.2 条）"));
+                connect(fromRecords, &QPushButton::clicked, this, &DesignWindow::sigmaFromRecordsAsked);
+                grid->addWidget(fromRecords, row, 1);
+                ++row;
+                sigmaNote_ = new QLabel(grid->parentWidget());
+                sigmaNote_->setObjectName(QStringLiteral("sigmaNote"));
+                sigmaNote_->setWordWrap(true);
+                sigmaNote_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+                sigmaNote_->hide();
+                grid->addWidget(sigmaNote_, row, 0, 1, 2);
+                ++row;
+            }
         }
         // The materials can come from the laboratory's library.
         if (look.section == FieldSection::Materials) {
@@ -565,6 +586,8 @@ DesignInput DesignWindow::readFields(std::vector<FieldError>& errors) const
     for (const FlagInput& f : flags_)
         if (isPresent(*f.field, in))
             f.field->setFlag(in, f.box->isChecked());
+    if (in.sigma)
+        in.sigmaSource = sigmaSource_;
     return in;
 }
 
@@ -584,6 +607,10 @@ void DesignWindow::fillFields(const DesignInput& given)
         l.list->setCurrentIndex(std::max(0, listIndex(*l.field, in)));
     for (const FlagInput& f : flags_)
         f.box->setChecked(f.field->flag(in));
+    sigmaSource_ = given.sigma ? given.sigmaSource : std::string();
+    sigmaNote_->setText(qs(sigmaSource_));
+    sigmaNote_->setStyleSheet(QString());
+    sigmaNote_->setVisible(!sigmaSource_.empty());
     loading_ = false;
 }
 
@@ -633,11 +660,23 @@ void DesignWindow::setSiteInput(const std::optional<design::SiteInput>& site)
     model_.setSite(site);
 }
 
-void DesignWindow::setSigmaFromRecords(double sigma)
+void DesignWindow::setSigmaFromRecords(double sigma, const QString& source)
 {
     QLineEdit* edit = qobject_cast<QLineEdit*>(inputs_.value(QStringLiteral("sigma")));
     edit->setText(std::isfinite(sigma) ? QString::fromStdString(numtext::general(sigma)) : QString());
+    sigmaSource_ = std::isfinite(sigma) ? source.toStdString() : std::string();
+    sigmaNote_->setText(source);
+    sigmaNote_->setStyleSheet(QString());
+    sigmaNote_->setVisible(!sigmaSource_.empty());
     recompute();
+}
+
+void DesignWindow::refuseSigmaFromRecords(const QString& reason)
+{
+    sigmaNote_->setText(reason);
+    sigmaNote_->setStyleSheet(QStringLiteral("color: #b00020;"));
+    sigmaNote_->setAccessibleName(reason);
+    sigmaNote_->show();
 }
 
 void DesignWindow::recompute()

@@ -99,8 +99,12 @@ public:
     static QString settingsKey();
 
 public slots:
-    // Puts a standard deviation from test records into the design.
-    void setSigmaFromRecords(double sigma);
+    // Puts a standard deviation from test records into the design, with
+    // where it came from for the report (empty: nothing to say); typing σ
+    // by hand forgets the source.
+    void setSigmaFromRecords(double sigma, const QString& source = QString());
+    // Why 从强度记录计算 gave no σ, shown under the fields.
+    void refuseSigmaFromRecords(const QString& reason);
     // Runs the engine on the inputs and shows what comes out.
     void recompute();
     // 写入报告: the design's report at the end of the document activated last.
@@ -112,6 +116,8 @@ public slots:
 signals:
     // After every recomputation.
     void designChanged();
+    // 从强度记录计算: σ is asked of the strength records of the design's grade.
+    void sigmaFromRecordsAsked();
     // After setInput (a file opened, the remembered design): the later pages
     // show the trial and site parts again.
     void inputSet();
@@ -170,6 +176,9 @@ private:
     ReportDocuments& documents_;
     design::DesignModel model_;
     bool loading_ = false;
+    // Where the σ shown came from (the strength records); empty: typed.
+    std::string sigmaSource_;
+    QLabel* sigmaNote_ = nullptr;
 
     QTabWidget* pages_ = nullptr;
     std::vector<NumberInput> numbers_;

@@ -184,6 +184,9 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     sigma0_ = new QLineEdit(batch);
     sigma0_->setObjectName(QStringLiteral("sigma0Field"));
     sigma0Label_ = labelFor(sigma0_, QStringLiteral("已知标准差 σ0 MPa(&S)："), batch);
+    sigma0FromRecords_ = new QPushButton(QStringLiteral("从强度记录取 σ0"), batch);
+    sigma0FromRecords_->setObjectName(QStringLiteral("sigma0FromRecords"));
+    sigma0FromRecords_->setToolTip(QStringLiteral("由强度记录中本强度等级前一检验期（60～90 天，至少 45 组）的组强度计算σ0"));
 
     specimen_ = new QComboBox(batch);
     specimen_->setObjectName(QStringLiteral("specimenList"));
@@ -210,6 +213,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     batchRow->addWidget(specimen_, 1, 1);
     batchRow->addWidget(sizeFactorLabel_, 1, 2);
     batchRow->addWidget(sizeFactor_, 1, 3);
+    batchRow->addWidget(sigma0FromRecords_, 1, 4, 1, 2);
     batchRow->setColumnStretch(6, 1);
     batchRow->setHorizontalSpacing(10);
 
@@ -351,7 +355,7 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     outer->addLayout(buttons);
 
     // Inputs, the table and its buttons, then the results, then the buttons below.
-    QWidget* const order[] = {grade_,       method_,   sigma0_,    specimen_,  sizeFactor_, table_,
+    QWidget* const order[] = {grade_,       method_,   sigma0_,    sigma0FromRecords_, specimen_,  sizeFactor_, table_,
                               pasteButton,  importButton, clearButton, verdict_, applied_,   count_,
                               mean_,        deviation_,  minimum_,   lambdas_,  criteria_,  notes_,
                               problems_,    designSigmaField_, reportButton_, chartButton_, excelButton_,
@@ -371,8 +375,10 @@ StrengthAcceptanceWindow::StrengthAcceptanceWindow(Dialogs& dialogs, ReportDocum
     });
     connect(sigma0_, &QLineEdit::textChanged, this, [this] {
         foldToAsciiNumber(sigma0_);
+        sigma0Source_.clear();
         evaluate();
     });
+    connect(sigma0FromRecords_, &QPushButton::clicked, this, &StrengthAcceptanceWindow::sigma0FromRecordsAsked);
     connect(table_, &QTableWidget::itemChanged, this, [this] {
         if (filling_)
             return;
@@ -503,6 +509,36 @@ bool StrengthAcceptanceWindow::pasteText(const QString& text)
     setNotice(notice + QStringLiteral("。"), false);
     evaluate();
     return true;
+}
+
+void StrengthAcceptanceWindow::setGroups(const statistics::AcceptanceInput& input)
+{
+    clearTable();
+    grade_->setCurrentText(qs(input.grade));
+    specimen_->setCurrentIndex(std::max(0, specimen_->findData(input.specimenMillimetres)));
+    sizeFactor_->setText(qs(input.sizeFactor));
+    QString text;
+    for (const statistics::GroupEntry& group : input.groups) {
+        QStringList fields;
+        for (const std::string& t : group.texts)
+            fields << qs(t);
+        text += fields.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    table_->setCurrentCell(0, Cube1Column);
+    pasteText(text);
+}
+
+void StrengthAcceptanceWindow::setSigma0FromRecords(double sigma0, const QString& source)
+{
+    sigma0_->setText(qs(statistics::decimalText(sigma0, 2)));
+    sigma0Source_ = source;
+    evaluate();
+    setNotice(QStringLiteral("已从强度记录取 σ0：") + source, false);
+}
+
+void StrengthAcceptanceWindow::refuseSigma0FromRecords(const QString& reason)
+{
+    setNotice(reason, true);
 }
 
 void StrengthAcceptanceWindow::paste()
@@ -683,6 +719,7 @@ statistics::AcceptanceInput StrengthAcceptanceWindow::input() const
     in.grade = ss(grade_->currentText());
     in.method = kMethods[std::max(0, method_->currentIndex())];
     in.sigma0 = ss(sigma0_->text());
+    in.sigma0Source = ss(sigma0Source_);
     in.specimenMillimetres = specimen_->currentData().toInt();
     // The factor counts only where its field is open (C60 and above, cubes
     // other than 150 mm), as σ0 counts only for its method.
@@ -728,6 +765,7 @@ void StrengthAcceptanceWindow::showResult()
     const bool knownSigma = kMethods[std::max(0, method_->currentIndex())] == AcceptanceMethod::KnownSigma;
     sigma0_->setEnabled(knownSigma);
     sigma0Label_->setEnabled(knownSigma);
+    sigma0FromRecords_->setEnabled(knownSigma);
 
     showTableMarks();
     showStatistics();

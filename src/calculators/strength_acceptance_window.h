@@ -66,9 +66,21 @@ public:
     // values; returns whether anything was put in.
     bool pasteText(const QString& text);
 
+    // Replaces the batch by the input's grade, cube size and groups (the
+    // strength records' groups handed over by 验收评定); the method stays.
+    void setGroups(const statistics::AcceptanceInput& input);
+
+    // σ0 from the strength records (从强度记录取 σ0) with where it came
+    // from, which the report gives; typing σ0 by hand forgets the source.
+    void setSigma0FromRecords(double sigma0, const QString& source);
+    // Why the records gave no σ0, shown in the window.
+    void refuseSigma0FromRecords(const QString& reason);
+
 signals:
     // "σ 用于配合比设计": the σ a design takes, floor applied, MPa.
     void sigmaForDesign(double sigma);
+    // 从强度记录取 σ0, for the grade of the window.
+    void sigma0FromRecordsAsked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -111,6 +123,8 @@ private:
     QComboBox* grade_ = nullptr;
     QComboBox* method_ = nullptr;
     QLineEdit* sigma0_ = nullptr;
+    QPushButton* sigma0FromRecords_ = nullptr;
+    QString sigma0Source_;   // where σ0 came from; empty: typed
     QLabel* sigma0Label_ = nullptr;
     QComboBox* specimen_ = nullptr;
     QLineEdit* sizeFactor_ = nullptr;

@@ -8,9 +8,10 @@
 #include "acceptance_sheet.h"
 #include "calc_error.h"
 #include "file_reader.h"
+#include "records_cli.h"
 #include "strength_acceptance.h"
 #include "subcommand_list.h"
-#include "text_codec.h"
+#include "csv_file.h"
 
 #include <memory>
 #include <optional>
@@ -50,7 +51,7 @@ Json groupJson(const GroupOutcome& g, double sizeFactor)
 constexpr const char* kGroupsMark = "\x01groups\x01";
 
 // Everything but the groups, which stand as kGroupsMark.
-Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
+Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header, const std::string& sigma0Source)
 {
     const Json groups = kGroupsMark;
 
@@ -87,6 +88,7 @@ Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
     Json json = {
         {"grade", r.grade ? Json(*r.grade) : Json(nullptr)},
         {"method", {{"requested", methodId(r.requested)}, {"applied", methodId(r.applied)}, {"note", r.methodNote}}},
+        {"sigma0_source", sigma0Source.empty() ? Json(nullptr) : Json(sigma0Source)},
         {"specimen_mm", r.specimenMillimetres},
         {"size_factor", r.sizeFactor},
         {"size_factor_typed", r.sizeFactorTyped},
@@ -106,9 +108,10 @@ Json toJson(const AcceptanceResult& r, const std::optional<std::string>& header)
 
 // The result as indented JSON. The groups are written one at a time, so a
 // batch of a million groups never stands in memory as one JSON document.
-void writeResultJson(std::ostream& out, const AcceptanceResult& r, const std::optional<std::string>& header)
+void writeResultJson(std::ostream& out, const AcceptanceResult& r, const std::optional<std::string>& header,
+                     const std::string& sigma0Source)
 {
-    const std::string document = toJson(r, header).dump(2, ' ', false, Json::error_handler_t::replace);
+    const std::string document = toJson(r, header, sigma0Source).dump(2, ' ', false, Json::error_handler_t::replace);
     const std::string mark = Json(kGroupsMark).dump();
     const std::size_t at = document.find(mark);
     out.write(document.data(), static_cast<std::streamsize>(at));
@@ -136,28 +139,6 @@ void writeResultJson(std::ostream& out, const AcceptanceResult& r, const std::op
     out << '\n';
 }
 
-// A CSV file's text as UTF-8, read by the one reader of user files (regular
-// files only, within the CSV limit) and decoded as documents are (GB18030,
-// UTF-8, UTF-16/32 with a byte-order mark).
-struct CsvText {
-    std::optional<std::string> text;
-    std::string problem;   // why there is no text
-};
-
-CsvText readCsv(const std::string& path)
-{
-    const std::string name = "CSV 文件“" + files::shortenedForMessage(path, 200) + "”";
-    const files::FileRead read = files::readRegularFile(path, files::FileKind::Csv);
-    if (!read.ok())
-        return {std::nullopt, "无法读取 " + name + "：" + read.reason};
-    const QByteArray bytes = QByteArray::fromRawData(read.bytes.data(), static_cast<qsizetype>(read.bytes.size()));
-    const DecodedText decoded = decodeText(bytes);
-    if (!decoded.clean())
-        return {std::nullopt, name + "的第" + std::to_string(decoded.firstUnreadableByte + 1)
-                                  + "字节无法识别：应为 GB18030、UTF-8 或带 BOM 的 UTF-16 文本"};
-    return {decoded.text.toStdString(), {}};
-}
-
 } // namespace
 
 Subcommand evaluateCommand()
@@ -171,6 +152,9 @@ Subcommand evaluateCommand()
   --method 方法         auto（默认：10组及以上用统计方法，以下用非统计方法）、
                         known-sigma（标准差已知，3组）、statistical、non-statistical
   --sigma0 σ0           已知标准差 MPa（只用于 known-sigma）
+  --sigma0-from-records 由材料库中该强度等级的强度记录计算σ0（GB/T 50107-2010：前一检验期
+                        至少 45 组、60～90 天），采用 known-sigma；--from、--to 为浇筑日期范围，
+                        --db 为材料库（未给出时用 QUORVANE_DB 或默认的材料库）
   --specimen 尺寸       试件尺寸 mm：150（默认）、100 或 200；强度先乘以尺寸换算系数
                         （C60 以下 100 mm 为 0.95，200 mm 为 1.05）再按三块试件规则取组强度
   --size-factor 系数    C60 及以上采用 100 或 200 mm 试件时由试验确定的尺寸换算系数
@@ -192,6 +176,8 @@ Subcommand evaluateCommand()
             std::optional<std::string> xlsx;
             std::vector<std::string> values;
             bool json = false;
+            bool sigma0FromRecords = false;
+            std::optional<std::string> from, to, db;
         };
         auto state = std::make_shared<State>();
         app.add_option("--grade", state->grade);
@@ -201,19 +187,35 @@ Subcommand evaluateCommand()
         app.add_option("--specimen", state->specimen);
         app.add_option("--size-factor", state->sizeFactor);
         app.add_flag("--json", state->json);
+        app.add_flag("--sigma0-from-records", state->sigma0FromRecords);
+        app.add_option("--from", state->from);
+        app.add_option("--to", state->to);
+        app.add_option("--db", state->db);
         app.add_option("--xlsx", state->xlsx);
         app.add_option("强度值", state->values);
         return [state, &app](const Io& io) {
             refuseLeftovers(app);
             if (!state->grade)
                 throw UsageError{"evaluate 需要 --grade（设计强度等级，如 30 或 C30）"};
+            if (state->sigma0FromRecords) {
+                if (state->sigma0)
+                    throw UsageError{"--sigma0 和 --sigma0-from-records 只能用一种"};
+                if (app.count("--method") > 0 && state->method != "known-sigma")
+                    throw UsageError{"--sigma0-from-records 只用于 --method known-sigma"};
+                state->method = "known-sigma";
+            } else {
+                for (const auto& [name, given] : {std::pair{"--from", state->from.has_value()},
+                                                  std::pair{"--to", state->to.has_value()}, std::pair{"--db", state->db.has_value()}})
+                    if (given)
+                        throw UsageError{std::string(name) + " 只用于 --sigma0-from-records"};
+            }
             const std::optional<AcceptanceMethod> method = methodFromId(state->method);
             if (!method)
                 throw UsageError{"--method 的值“" + state->method
                                  + "”不可用（可用：auto、known-sigma、statistical、non-statistical）"};
             if (state->sigma0 && *method != AcceptanceMethod::KnownSigma)
                 throw UsageError{"--sigma0 只用于 --method known-sigma"};
-            if (*method == AcceptanceMethod::KnownSigma && !state->sigma0)
+            if (*method == AcceptanceMethod::KnownSigma && !state->sigma0 && !state->sigma0FromRecords)
                 throw UsageError{"--method known-sigma 需要 --sigma0（已知标准差 MPa）"};
             if (state->csv && !state->values.empty())
                 throw UsageError{"强度值和 --csv 只能用一种"};
@@ -237,9 +239,32 @@ Subcommand evaluateCommand()
             input.sigma0 = state->sigma0.value_or("");
             input.specimenMillimetres = specimen;
             input.sizeFactor = state->sizeFactor.value_or("");
+            if (state->sigma0FromRecords) {
+                // σ0 of the evaluated grade from the previous period's records.
+                std::string refusal;
+                try {
+                    const statistics::RecordsDeviation d = deviationFromLibrary(
+                        state->db.value_or(""), {*state->grade, "", "", state->from.value_or(""), state->to.value_or("")},
+                        statistics::DeviationPurpose::Acceptance);
+                    if (d.ok()) {
+                        input.sigma0 = decimalText(d.used, 2);
+                        input.sigma0Source = statistics::recordsSourceText(d);
+                    } else {
+                        refusal = "不能由强度记录取σ0：" + d.refusal;
+                    }
+                } catch (const StorageRefusal& r) {
+                    refusal = r.message;
+                }
+                if (!refusal.empty()) {
+                    io.err << "quorvane-mix: " << refusal << "\n";
+                    if (state->json)
+                        writeJson(io.out, {{"error", errorJson(InvalidInput, refusal)}}, true);
+                    return static_cast<int>(ExitCalculationError);
+                }
+            }
             std::optional<std::string> header;
             if (state->csv) {
-                const CsvText csv = readCsv(*state->csv);
+                const CsvFileText csv = readCsvFile(*state->csv);
                 if (!csv.text) {
                     io.err << "quorvane-mix: " << csv.problem << "\n";
                     if (state->json)
@@ -261,7 +286,7 @@ Subcommand evaluateCommand()
                 for (const InputProblem& problem : result.problems)
                     io.err << "quorvane-mix: " << problem.message << "\n";
             if (state->json)
-                writeResultJson(io.out, result, header);
+                writeResultJson(io.out, result, header, input.sigma0Source);
             else
                 writeAcceptanceReport(input, result, [&](const std::string& line) { io.out << line << '\n'; });
             // A refused evaluation has said why above; it writes no workbook.

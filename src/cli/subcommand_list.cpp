@@ -6,7 +6,7 @@ std::vector<Subcommand> allSubcommands()
 {
     return {massCommand(),     volumeCommand(), sdCommand(),      evalCommand(),
             evaluateCommand(), designCommand(), correctCommand(), siteCommand(),
-            libraryCommand(),  mixesCommand(),  noticeCommand()};
+            libraryCommand(),  mixesCommand(),  noticeCommand(),  recordsCommand()};
 }
 
 } // namespace quorvane::cli

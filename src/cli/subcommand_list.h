@@ -20,6 +20,7 @@ Subcommand correctCommand();  // correct_command.cpp
 Subcommand siteCommand();     // site_command.cpp
 Subcommand libraryCommand();  // library_command.cpp
 Subcommand mixesCommand();    // mixes_command.cpp
+Subcommand recordsCommand();  // records_command.cpp
 Subcommand noticeCommand();   // notice_command.cpp
 
 std::vector<Subcommand> allSubcommands();

@@ -182,6 +182,15 @@ Row listed(std::string_view key, std::string_view label, std::string_view unit, 
 }
 
 template <typename At>
+Row text(std::string_view key, std::string_view label, At at)
+{
+    Row r = base(key, FieldKind::Text, label);
+    r.f.text = [at](const DesignInput& in) { return at(in); };
+    r.f.setText = [at](DesignInput& in, std::string t) { at(in) = std::move(t); };
+    return r;
+}
+
+template <typename At>
 Row flag(std::string_view key, std::string_view label, At at)
 {
     Row r = base(key, FieldKind::Flag, label);
@@ -280,6 +289,8 @@ std::vector<DesignField> makeFields()
     add(optionalNumber("sigma", "标准差 σ", "MPa", 0.1, 10, [](auto& in) -> auto& { return in.sigma; })
             .section(S::Requirements)
             .hint("无统计资料：查表"));
+    // Where a σ from the lab's strength records came from; the report quotes it.
+    add(text("sigma_source", "标准差 σ 的来源", [](auto& in) -> auto& { return in.sigmaSource; }));
 
     // Special concretes (JGJ 55-2011 chapter 7); each part absent is not required.
     add(optionalNumber("special.impermeability", "抗渗等级 P", "", tables::kImpermeableGradeMin, 40,

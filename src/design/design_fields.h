@@ -37,7 +37,11 @@ enum class FieldKind {
     MixNumber,       // an optional number of each trial mix's record
     MixTriple,       // three numbers of each trial mix's record, or none
     NumberList,      // a list of numbers, each within the range (trial.confirmation)
+    Text,            // a line of text, at most kMaxFieldText characters, or none (null in a file)
 };
+
+// The longest text a Text field holds, in characters.
+inline constexpr std::size_t kMaxFieldText = 200;
 
 // Where a field stands on the design window's first page (its framed group);
 // None: on a later page, or not on screen.
@@ -91,6 +95,8 @@ struct DesignField {
     std::function<std::optional<std::array<double, 3>>(const TrialResultInput&)> mixTriple;   // MixTriple
     std::function<void(TrialResultInput&, std::optional<std::array<double, 3>>)> setMixTriple;
     std::function<std::vector<double>(const DesignInput&)> numbers;                 // NumberList
+    std::function<std::string(const DesignInput&)> text;                            // Text
+    std::function<void(DesignInput&, std::string)> setText;
     std::function<void(DesignInput&, std::vector<double>)> setNumbers;
     // A check that needs other fields, after the field's own (`ownPassed`).
     std::function<void(const DesignInput&, bool ownPassed, std::vector<FieldError>&)> alsoCheck;

@@ -266,6 +266,11 @@ private:
         case FieldKind::MixRecords:
             records(x, key);
             break;
+        case FieldKind::Text:
+            if (!x.is_null() && !x.is_string())
+                fail(typeMessage(key, "文字或 null"));
+            f.setText(in_, x.is_null() ? std::string() : x.get<std::string>());
+            break;
         case FieldKind::MixNumber:
         case FieldKind::MixTriple:
             break;
@@ -500,6 +505,11 @@ Ordered designToJson(const DesignInput& in)
                 records.push_back(std::move(record));
             }
             placeOf(j, f.key) = std::move(records);
+            break;
+        }
+        case FieldKind::Text: {
+            const std::string t = f.text(in);
+            placeOf(j, f.key) = t.empty() ? Ordered(nullptr) : Ordered(t);
             break;
         }
         case FieldKind::MixNumber:

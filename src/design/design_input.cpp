@@ -111,6 +111,19 @@ void checkField(const DesignField& f, const DesignInput& in, std::vector<FieldEr
         }
         break;
     }
+    case FieldKind::Text: {
+        const std::string t = f.text(in);
+        std::size_t characters = 0;
+        bool control = false;
+        for (unsigned char c : t) {
+            characters += (c & 0xC0) != 0x80;
+            control = control || c < 0x20 || c == 0x7F;
+        }
+        if (characters > kMaxFieldText || control)
+            errors.push_back({std::string(f.key), std::string(f.label) + (control ? "不能含换行等控制字符。"
+                                                                                  : "超过 " + std::to_string(kMaxFieldText) + " 个字。")});
+        break;
+    }
     case FieldKind::Flag:
     case FieldKind::Group:
     case FieldKind::MixNumber:

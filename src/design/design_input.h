@@ -181,6 +181,7 @@ struct DesignInput {
     Exposure exposure = Exposure::None;
     bool coldAirEntrained = false;       // severe-cold/cold region with air-entraining agent
     std::optional<double> sigma;         // from test records, MPa; none: the table
+    std::string sigmaSource;             // where σ came from, for the report ("由强度记录计算：…"); empty: typed
     SpecialInput special;                // impermeable, frost-resistant, pumped, mass concrete
     CementInput cement;
     FlyAshInput flyAsh;

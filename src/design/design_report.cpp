@@ -97,6 +97,8 @@ void inputLines(const DesignInput& in, std::vector<std::string>& out)
         exposure += "，严寒和寒冷地区使用引气剂";
     out.push_back("  环境类别：" + exposure);
     out.push_back("  标准差：" + (in.sigma ? "按统计资料 " + num(*in.sigma) + " MPa" : std::string("无统计资料，查表")));
+    if (in.sigma && !in.sigmaSource.empty())
+        out.push_back("  标准差的来源：" + in.sigmaSource);
     if (in.special.any())
         out.push_back("  特殊要求：" + specialSummary(in.special));
 

@@ -110,6 +110,8 @@ void writeAcceptanceReport(const AcceptanceInput& input, const AcceptanceResult&
         lines.push_back(flooredLine("已知标准差", "σ0", *result.statistics.sigma0));
     else if (result.requested == AcceptanceMethod::KnownSigma)
         lines.push_back(std::string(kIndent) + "已知标准差 σ0：“" + input.sigma0 + "”");
+    if (result.requested == AcceptanceMethod::KnownSigma && !input.sigma0Source.empty())
+        lines.push_back(std::string(kIndent) + "σ0 的来源：" + input.sigma0Source);
     if (!result.methodNote.empty())
         lines.push_back(std::string(kIndent) + result.methodNote);
     // 150 mm cubes are the standard's; other sizes and their factor are named.

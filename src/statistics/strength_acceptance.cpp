@@ -506,6 +506,14 @@ AcceptanceResult evaluate(const AcceptanceInput& input, std::vector<GroupEntry>*
 
 } // namespace
 
+GroupOutcome evaluateGroup(const GroupEntry& entry, double sizeFactor)
+{
+    GroupOutcome outcome;
+    std::vector<InputProblem> problems;
+    readGroup(entry, 1, sizeFactor, outcome, problems);
+    return outcome;
+}
+
 AcceptanceResult evaluateStrength(const AcceptanceInput& input)
 {
     return evaluate(input, nullptr);

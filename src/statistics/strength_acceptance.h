@@ -99,6 +99,9 @@ struct AcceptanceInput {
     std::vector<GroupEntry> groups;    // in order; group numbers count from 1
     int specimenMillimetres = kStandardCube;   // cube size, mm: 100, 150 or 200
     std::string sizeFactor;            // the typed size factor (from C60, 100/200 mm); empty: none
+    // Where σ0 came from, for the report (known σ0 only): "σ0＝3.46 MPa，由强度
+    // 记录计算：…"; empty when it was typed.
+    std::string sigma0Source;
 };
 
 // A refused input: which entry and why, in Chinese, naming the entry
@@ -216,6 +219,11 @@ struct AcceptanceResult {
 };
 
 AcceptanceResult evaluateStrength(const AcceptanceInput& input);
+
+// One group by itself, as the evaluation reads each of its groups: the
+// entry's one or three strengths, the size factor on each specimen, the
+// three-cube rule. Refusals name the group as "第1组" (or by its line).
+GroupOutcome evaluateGroup(const GroupEntry& entry, double sizeFactor);
 // The same for a batch too large to hold twice: the texts of every group that
 // could be read are released as soon as it is read, so the entries and the
 // outcomes are not both held in full. The input stays good for the report

@@ -61,14 +61,16 @@ const std::vector<std::vector<const char*>>& migrations()
             // Strength records: one row per group of cubes cast in production.
             // The cubes and a typed group value are kept as typed; the group
             // value the three-cube rule gives is kept in tenths of a MPa, so
-            // sums over it are exact (NULL: the group gives no result).
+            // sums over it are exact (NULL: the group gives no result), with
+            // what the rule did (rule, note).
             "CREATE TABLE strength_records ("
             " id {ID}, cast_date TEXT NOT NULL, test_date TEXT NOT NULL, age_days INTEGER NOT NULL,"
             " grade INTEGER NOT NULL, mix_id BIGINT REFERENCES mixes(id),"
             " project TEXT NOT NULL, part TEXT NOT NULL, specimen_mm INTEGER NOT NULL,"
             " size_factor TEXT NOT NULL, cubes TEXT NOT NULL, entered_value TEXT NOT NULL,"
-            " value_tenths INTEGER, rule TEXT NOT NULL, created_at TEXT NOT NULL)",
-            "CREATE INDEX strength_records_grade ON strength_records (grade, cast_date)",
+            " value_tenths INTEGER, rule TEXT NOT NULL, note TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL)",
+            // σ of a grade over a period reads this index alone.
+            "CREATE INDEX strength_records_grade ON strength_records (grade, cast_date, value_tenths)",
             "CREATE INDEX strength_records_mix ON strength_records (mix_id)",
 
             // Mix notices as issued: the notice is kept as it was issued and
@@ -350,6 +352,23 @@ QSqlQuery Database::query(const QString& sql, const QVariantList& values)
     if (!q.exec())
         throw Failure{errorOf(q.lastError(), "读写")};
     return q;
+}
+
+QSqlQuery Database::prepare(const QString& sql)
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Failure{errorOf(q.lastError(), "读写")};
+    return q;
+}
+
+void Database::execute(QSqlQuery& prepared, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        prepared.bindValue(static_cast<int>(i), values[i]);
+    if (!prepared.exec())
+        throw Failure{errorOf(prepared.lastError(), "读写")};
 }
 
 std::int64_t Database::insert(const QString& sql, std::initializer_list<QVariant> values)

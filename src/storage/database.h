@@ -78,6 +78,10 @@ public:
     QSqlQuery query(const QString& sql, std::initializer_list<QVariant> values = {});
     // The same for a list of values.
     QSqlQuery query(const QString& sql, const QVariantList& values);
+    // A statement prepared once and run many times with execute() (a long
+    // import: SQLite compiles it once and binds a few values each time).
+    QSqlQuery prepare(const QString& sql);
+    void execute(QSqlQuery& prepared, const QVariantList& values);
     // The id of the row an INSERT ... RETURNING id made.
     std::int64_t insert(const QString& sql, std::initializer_list<QVariant> values);
 

@@ -25,7 +25,8 @@ namespace quorvane::storage {
 
 inline constexpr const char* kRedesignMark = "需重新设计（JGJ 55-2011 第 6.2.6 条）";
 inline constexpr const char* kLibraryFormat = "quorvane-library";
-inline constexpr int kLibraryFileVersion = 1;
+// Version 2 adds the strength records; files of version 1 are still read.
+inline constexpr int kLibraryFileVersion = 2;
 
 struct Material {
     std::int64_t id = 0;
@@ -92,6 +93,8 @@ public:
     explicit Library(std::shared_ptr<Database> db);
 
     Database& database() { return *db_; }
+    // The connection, for the parts of the library kept apart (strength records).
+    std::shared_ptr<Database> sharedDatabase() const { return db_; }
     // The clock that dates records and numbers mixes (tests set their own).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
     QDateTime currentTime() const { return clock_(); }

@@ -5,8 +5,11 @@
 //  "materials": [{"id", "kind", "retired", "retired_at", "created_at", "tests": [record...]}],
 //  "mixes": [{"id", "number", "name", "special", "status", "created_at", "updated_at",
 //             "redesign", "materials": [{"role", "material", "test"}], "design": "<design file text>"}],
-//  "notices": [{"id", "number", "mix", "issued_at", "content": "<the notice as issued>"}]}
-// "notices" and settings.notice_number_scheme may be missing (a library without notices).
+//  "notices": [{"id", "number", "mix", "issued_at", "content": "<the notice as issued>"}],
+//  "strength_records": [{"id", "cast_date", "test_date", "age", "grade", "mix", "project", "part",
+//                        "specimen_mm", "size_factor", "cubes": [3 texts], "group_value", "created_at"}]}
+// "notices" and settings.notice_number_scheme may be missing (a library without notices);
+// strength_records come from version 2 on (a file of version 1 has none).
 // Ids are those of the library written; an import gives new ones and keeps
 // the references between them.
 
@@ -14,6 +17,7 @@
 #include "file_reader.h"
 #include "library.h"
 #include "mix_notices.h"
+#include "strength_records.h"
 
 #include <QSqlQuery>
 
@@ -94,6 +98,7 @@ Result<nlohmann::ordered_json> Library::exportJson()
                         {{"role", s(u.value(1))}, {"material", u.value(2).toLongLong()}, {"test", u.value(3).toLongLong()}});
             }
             out["mixes"] = mixes;
+            out["strength_records"] = exportStrengthRecords(*db_);
 
             json notices = json::array();
             QSqlQuery n = db_->query(QStringLiteral("SELECT id, number, mix_id, issued_at, content FROM mix_notices ORDER BY id"));
@@ -123,14 +128,17 @@ Result<std::pair<int, int>> Library::importJson(const nlohmann::ordered_json& in
             for (const char* key : {"materials", "mixes"})
                 if (!in.contains(key) || !in[key].is_array())
                     throw bad(std::string("缺少 ") + key + " 列表");
-            QSqlQuery count = db_->query(QStringLiteral("SELECT (SELECT count(*) FROM materials), (SELECT count(*) FROM mixes)"));
+            QSqlQuery count = db_->query(QStringLiteral("SELECT (SELECT count(*) FROM materials), (SELECT count(*) FROM mixes),"
+                                                        " (SELECT count(*) FROM strength_records)"));
             count.next();
-            const qlonglong haveMaterials = count.value(0).toLongLong(), haveMixes = count.value(1).toLongLong();
+            const qlonglong haveMaterials = count.value(0).toLongLong(), haveMixes = count.value(1).toLongLong(),
+                            haveRecords = count.value(2).toLongLong();
             count.finish();
-            if (haveMaterials || haveMixes)
+            if (haveMaterials || haveMixes || haveRecords)
                 throw Failure{{ErrorCode::Conflict, "材料库 " + db_->location().display() + " 已有 " + std::to_string(haveMaterials)
-                                                        + " 种材料、" + std::to_string(haveMixes)
-                                                        + " 个配合比：导入只进入空的材料库，以免重复或覆盖"}};
+                                                        + " 种材料、" + std::to_string(haveMixes) + " 个配合比、"
+                                                        + std::to_string(haveRecords)
+                                                        + " 条强度记录：导入只进入空的材料库，以免重复或覆盖"}};
             if (in.contains("settings") && in["settings"].is_object() && in["settings"].contains("mix_number_scheme")) {
                 const json& scheme = in["settings"]["mix_number_scheme"];
                 if (!scheme.is_string() || !formatMixNumber(scheme.get<std::string>(), QDate(2026, 1, 1), 1).ok())
@@ -253,9 +261,11 @@ Result<std::pair<int, int>> Library::importJson(const nlohmann::ordered_json& in
                                 q(text(n, "issued_at")), q(n["content"].get<std::string>())});
                 }
             }
+            if (in.contains("strength_records"))
+                importStrengthRecords(*db_, in["strength_records"]);
             // PostgreSQL's sequences go on after the ids that came in (SQLite's AUTOINCREMENT does so itself).
             if (db_->isPostgres())
-                for (const char* table : {"materials", "material_tests", "mixes", "mix_notices"})
+                for (const char* table : {"materials", "material_tests", "mixes", "mix_notices", "strength_records"})
                     db_->query(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', 'id'),"
                                               " (SELECT COALESCE(MAX(id), 0) + 1 FROM %1), false)").arg(QLatin1String(table)));
           } catch (const nlohmann::ordered_json::exception& e) {

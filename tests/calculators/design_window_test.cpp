@@ -562,13 +562,13 @@ void DesignWindowTest::tabFollowsTheVisualOrder()
     DesignWindow& w = open();
     field(w, "grade")->setFocus(Qt::TabFocusReason);
     QStringList visited;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         visited << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // The 特殊要求 group between: the P grade and the boxes of its parts (their
+    // σ's button 从强度记录计算 after σ; the 特殊要求 group between: the P grade and the boxes of its parts (their
     // fields are off until a box is checked, so Tab passes them by).
-    QCOMPARE(visited, (QStringList{"grade", "slump", "structure", "exposure", "cold_air_entrained", "sigma",
+    QCOMPARE(visited, (QStringList{"grade", "slump", "structure", "exposure", "cold_air_entrained", "sigma", "sigmaFromRecords",
                                    "special.impermeability", "special.frost", "special.pumped", "special.mass",
                                    "cement.type", "cement.grade"}));
     // Keys alone choose and type: the class by the arrow key, a slump by digits.

@@ -79,8 +79,9 @@ void ToolsMenuTest::everyToolsItemHasItsOwnAltLetter()
         QVERIFY2(!letters.contains(letter), qPrintable(text));
         letters.insert(letter);
     }
-    QCOMPARE(letters.size(), 7);
+    QCOMPARE(letters.size(), 8);
     QVERIFY(letters.contains(QLatin1Char('J')));   // 混凝土强度检验评定
+    QVERIFY(letters.contains(QLatin1Char('R')));   // 强度记录
     QVERIFY(letters.contains(QLatin1Char('D')));   // 配合比设计
 }
 

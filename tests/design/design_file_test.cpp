@@ -141,7 +141,7 @@ TEST(DesignFile, KeysComeInTheFileOrder)
     for (const auto& item : j.items())
         keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"format", "version", "grade", "slump", "structure", "exposure",
-                                              "cold_air_entrained", "sigma", "special", "cement", "fly_ash", "slag",
+                                              "cold_air_entrained", "sigma", "sigma_source", "special", "cement", "fly_ash", "slag",
                                               "silica_fume", "stone",
                                               "sand", "admixture", "method", "assumed_density", "densities", "air",
                                               "overrides"}));
@@ -325,6 +325,42 @@ TEST_F(DesignFileOnDisk, AMissingFileIsNamed)
     const DesignFileReading fifo = readDesignFile(pipe);
     EXPECT_FALSE(fifo.ok());
     EXPECT_NE(fifo.error.find("不是普通文件（是管道）"), std::string::npos) << fifo.error;
+}
+
+} // namespace
+} // namespace quorvane::design
+
+namespace quorvane::design {
+namespace {
+
+// Where σ came from is kept with the design: a text of the records' window,
+// read back unchanged; null when σ was typed; a number or a line break refused.
+TEST(DesignFile, SigmaSourceReadsBackAndIsChecked)
+{
+    DesignInput in;
+    in.sigma = 4.12;
+    in.sigmaSource = "σ＝4.12 MPa，由强度记录计算：C30，2026-09-14～2026-12-10，共 36 组（JGJ 55-2011 第 4.0.2 条）";
+    const std::string text = writeDesignJson(in);
+    EXPECT_NE(text.find("\"sigma_source\": \"σ＝4.12 MPa，由强度记录计算"), std::string::npos) << text;
+    const DesignFileReading back = readDesignJson(text);
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.input->sigmaSource, in.sigmaSource);
+    EXPECT_EQ(*back.input, in);
+    EXPECT_NE(writeDesignJson(DesignInput{}).find("\"sigma_source\": null"), std::string::npos);
+
+    const DesignFileReading number = readDesignJson(R"({"format": "quorvane-mix-design", "version": 1, "sigma_source": 4.12})");
+    ASSERT_FALSE(number.ok());
+    EXPECT_NE(number.error.find("sigma_source"), std::string::npos) << number.error;
+
+    in.sigmaSource = "由强度记录\n计算";
+    std::vector<FieldError> errors = validate(in);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].field, "sigma_source");
+    EXPECT_EQ(errors[0].message, "标准差 σ 的来源不能含换行等控制字符。");
+    in.sigmaSource = std::string(201 * 3, 'a').substr(0, 201);
+    errors = validate(in);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "标准差 σ 的来源超过 200 个字。");
 }
 
 } // namespace

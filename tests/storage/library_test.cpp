@@ -395,7 +395,7 @@ TEST_P(LibraryTest, ImportIsAllOrNothingAndOnlyIntoAnEmptyLibrary)
     const std::vector<Case> cases = {
         {"bad record last", [](json& j) { j["materials"].push_back({{"id", 9}, {"kind", "cement"}, {"tests", {{{"id", 9}, {"name", "水泥"}, {"test_date", "2026-13-01"}, {"properties", {{"type", "P·O"}, {"strength_grade", "42.5"}}}}}}}); }, "检测日期"},
         {"other format", [](json& j) { j["format"] = "quorvane-mix-design"; }, "不是 Quorvane 材料库的导出文件"},
-        {"newer", [](json& j) { j["version"] = 2; }, "较新的 Quorvane"},
+        {"newer", [](json& j) { j["version"] = kLibraryFileVersion + 1; }, "较新的 Quorvane"},
         {"wrong type", [](json& j) { j["materials"][0]["retired"] = "yes"; }, "类型不对"},
         {"bad mix", [](json& j) { j["mixes"].push_back({{"id", 5}, {"number", "PB-1"}, {"name", "C30"}, {"status", "已确定"}, {"design", designText()}, {"materials", {{{"role", "sand"}, {"material", 77}, {"test", 1}}}}}); }, "没有的材料"},
     };
