@@ -225,11 +225,15 @@ void CalculatorWindowsLauncher::chooseLibraryLocation(const CalculatorHost& host
     if (design_)
         design_->setMaterialLines({});
     const bool mixesShown = mixes_;
-    for (QWidget* window : {static_cast<QWidget*>(materials_), static_cast<QWidget*>(mixes_)})
+    const bool recordsShown = records_;
+    for (QWidget* window : {static_cast<QWidget*>(materials_), static_cast<QWidget*>(mixes_), static_cast<QWidget*>(records_)})
         if (window)
             window->close();
     materials_ = nullptr;
     mixes_ = nullptr;
+    records_ = nullptr;
+    if (recordsShown)
+        openStrengthRecords(host);
     if (mixesShown)
         openMixes(host);
     openMaterials(host);

@@ -8,6 +8,8 @@
 #include "materials_window.h"
 #include "mixes_window.h"
 #include "settings_store.h"
+#include "strength_records.h"
+#include "strength_records_window.h"
 #include "shell_harness.h"
 
 #include <QCheckBox>
@@ -330,8 +332,18 @@ private slots:
             auto lib = storage::Library::open(*storage::parseLocation(first.toStdString()));
             QVERIFY((*lib)->addMaterial("cement", {{"name", "甲水泥"}, {"test_date", "2026-02-20"},
                 {"properties", {{"type", "P·O"}, {"strength_grade", "42.5"}, {"fce", 45}}}}).ok());
+            storage::StrengthRecordInput group;
+            group.castDate = "2026-11-02";
+            group.testDate = "2026-11-30";
+            group.grade = "C30";
+            group.project = "滨江花园";
+            group.groupValue = "35.2";
+            QVERIFY(storage::StrengthRecords((*lib)->sharedDatabase()).add(group).ok());
         }
         testing::ProgramWithCalculators program;
+        program.trigger("mnuToolsRecords");
+        QPointer<ui::StrengthRecordsWindow> records = program.main->findChild<ui::StrengthRecordsWindow*>();
+        QCOMPARE(records->table()->rowCount(), 1);
         program.trigger("mnuToolsMaterials");
         QPointer<ui::MaterialsWindow> materials = program.main->findChild<ui::MaterialsWindow*>();
         QCOMPARE(materials->table()->rowCount(), 1);
@@ -360,10 +372,13 @@ private slots:
 
         typed = second;
         click(*materials, "chooseLibrary");
-        QTRY_VERIFY(!materials);
+        QTRY_VERIFY(!materials && !records);
         materials = program.main->findChild<ui::MaterialsWindow*>();
         QVERIFY(materials && materials->isVisible());
         QCOMPARE(materials->table()->rowCount(), 0);
+        records = program.main->findChild<ui::StrengthRecordsWindow*>();
+        QVERIFY(records && records->isVisible());   // shown again, on the new library
+        QCOMPARE(records->table()->rowCount(), 0);
         QCOMPARE(setting(), second);
         QCOMPARE(materials->status()->text(), QStringLiteral("现在使用的数据库：") + second);
         QVERIFY(QFileInfo::exists(second));
