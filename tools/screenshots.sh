@@ -7,8 +7,8 @@
 # worked design, and Design-trial.png, Design-adjustment.png (with
 # Design-adjustment-chart.png) and Design-site.png, its later pages with trial
 # results and site moisture, and Design-special.png, a pumped C35 P8; StrengthAcceptance.png, the strength acceptance
-# window with a batch; Materials.png and Mixes.png, the library's windows
-# over a small sample library. From the command line over a sample library:
+# window with a batch; Materials.png, Mixes.png and StrengthRecords.png, the
+# library's windows over a small sample library. From the command line over a sample library:
 # Notice.png, the first page of a mix notice's PDF, and Sheet-acceptance.png,
 # an exported acceptance workbook's first page as a spreadsheet program prints
 # it (LibreOffice, installed for this picture only, turns it into a page).
@@ -75,4 +75,4 @@ mkdir -p "$sample"
   pdftoppm -png -r 100 -f 1 -l 1 -singlefile 验收评定.pdf "$out/Sheet-acceptance"
 )
 
-ls -l "$out"/{splash,main,hnt,hnt-result,Form1,StandardDeviation,Design,Design-trial,Design-adjustment,Design-adjustment-chart,Design-site,Design-special,StrengthAcceptance,Materials,Mixes,Notice,Sheet-acceptance}.png
+ls -l "$out"/{splash,main,hnt,hnt-result,Form1,StandardDeviation,Design,Design-trial,Design-adjustment,Design-adjustment-chart,Design-site,Design-special,StrengthAcceptance,Materials,Mixes,StrengthRecords,Notice,Sheet-acceptance}.png

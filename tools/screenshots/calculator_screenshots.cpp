@@ -3,7 +3,8 @@
 // worked example has been typed in and calculated, the strength acceptance
 // window holding a batch of sixteen groups, and the design window with a
 // worked design and its trial, adjustment (with the chart) and site pages;
-// the materials library and the standard mixes over a small sample library.
+// the materials library, the standard mixes and the strength records over a
+// small sample library.
 //
 //   calculator_screenshots DIR
 
@@ -15,6 +16,8 @@
 #include "design_window.h"
 #include "mix_design_window.h"
 #include "qt_dialogs.h"
+#include <QDate>
+#include "strength_records_window.h"
 #include "report_documents.h"
 #include "standard_deviation_window.h"
 #include "strength_acceptance_window.h"
@@ -253,6 +256,28 @@ int main(int argc, char* argv[])
         mixes.table()->selectRow(0);
         QTest::qWait(100);
         ok &= save(mixes, dir, "Mixes.png");
+
+        // Two months of C30 production, three groups a week, pasted as a lab would.
+        QString rows;
+        const QDate first(2026, 9, 14);
+        const double strengths[] = {36.2, 38.4, 34.9, 39.7, 37.1, 35.6, 40.2, 36.8, 33.9, 38.9, 37.6, 35.1, 41.0, 36.5, 34.4,
+                                    39.1, 37.9, 36.0, 38.2, 35.4, 40.6, 37.3, 34.8, 39.4, 36.9, 38.7, 35.8, 37.5, 40.1, 36.3,
+                                    34.6, 38.1, 37.0, 39.9, 35.2, 36.7};
+        int i = 0;
+        for (double strength : strengths) {
+            const QDate cast = first.addDays(i / 3 * 7 + (i % 3) * 2);
+            rows += QStringLiteral("%1\t%2\t28\tC30\t\t滨江花园 3# 楼\t%3\t150\t\t\t\t\t%4\n")
+                        .arg(cast.toString(Qt::ISODate), cast.addDays(28).toString(Qt::ISODate),
+                             i % 2 ? QStringLiteral("梁板") : QStringLiteral("柱"), QString::number(strength, 'f', 1));
+            ++i;
+        }
+        quorvane::QtDialogs dialogs;
+        quorvane::ui::StrengthRecordsWindow records(lib, dialogs, document);
+        records.show();
+        records.pasteText(rows);
+        typeInto(records, "grade", QStringLiteral("C30"));
+        QTest::qWait(200);
+        ok &= save(records, dir, "StrengthRecords.png");
     }
     return ok ? 0 : 1;
 }
