@@ -26,6 +26,7 @@ targets=(
   "cli 512 cli.dict 30"
   "html_document 8192 html.dict 5"
   "design_file 4096 design_file.dict 30"
+  "record_rows 2048 record_rows.dict 30"
 )
 
 if ! grep -qs '^QUORVANE_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
