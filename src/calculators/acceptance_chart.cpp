@@ -77,24 +77,12 @@ void drawAcceptanceChart(QChart& chart, const AcceptanceResult& result)
 
     auto* path = new QLineSeries;
     path->setPen(QPen(QColor(0x9a, 0xa8, 0xb8), 1));
-    auto* valid = new QScatterSeries;
-    valid->setName(QStringLiteral("组强度"));
-    valid->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    valid->setMarkerSize(8);
-    valid->setColor(QColor(0x1f, 0x5f, 0xa8));
-    valid->setBorderColor(QColor(0x1f, 0x5f, 0xa8));
-    auto* failing = new QScatterSeries;
-    failing->setName(QStringLiteral("低于最小值界限的组"));
-    failing->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    failing->setMarkerSize(11);
-    failing->setColor(QColor(0xd0, 0x1c, 0x1c));
-    failing->setBorderColor(QColor(0x70, 0x00, 0x00));
-    auto* invalid = new QScatterSeries;
-    invalid->setName(QStringLiteral("无效组（不参与评定）"));
-    invalid->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-    invalid->setMarkerSize(10);
-    invalid->setColor(QColor(0x80, 0x80, 0x80));
-    invalid->setBorderColor(QColor(0x40, 0x40, 0x40));
+    auto* valid = markSeries(QStringLiteral("组强度"), QScatterSeries::MarkerShapeCircle, 8,
+                             QColor(0x1f, 0x5f, 0xa8), QColor(0x1f, 0x5f, 0xa8));
+    auto* failing = markSeries(QStringLiteral("低于最小值界限的组"), QScatterSeries::MarkerShapeRectangle, 11,
+                               QColor(0xd0, 0x1c, 0x1c), QColor(0x70, 0x00, 0x00));
+    auto* invalid = markSeries(QStringLiteral("无效组（不参与评定）"), QScatterSeries::MarkerShapeTriangle, 10,
+                               QColor(0x80, 0x80, 0x80), QColor(0x40, 0x40, 0x40));
 
     std::vector<double> ys;
     for (const auto& group : result.groups) {

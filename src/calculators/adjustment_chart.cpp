@@ -121,22 +121,15 @@ void drawAdjustmentChart(QChart& chart, const design::Adjustment& a)
     mark->append(a.bw, a.fcu0);
     attach(mark);
 
-    auto* points = new QScatterSeries;
-    points->setName(QStringLiteral("试配强度"));
-    points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    points->setMarkerSize(9);
-    points->setColor(QColor(0x1f, 0x5f, 0xa8));
-    points->setBorderColor(QColor(0x10, 0x30, 0x60));
+    auto* points = markSeries(QStringLiteral("试配强度"), QScatterSeries::MarkerShapeCircle, 9,
+                              QColor(0x1f, 0x5f, 0xa8), QColor(0x10, 0x30, 0x60));
     for (const design::TrialPoint& p : a.points)
         if (p.strength)
             points->append(p.bw, *p.strength);
     attach(points);
 
-    auto* star = new QScatterSeries;
-    star->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    star->setMarkerSize(9);
-    star->setColor(QColor(0xc0, 0x20, 0x20));
-    star->setBorderColor(QColor(0x70, 0x00, 0x00));
+    auto* star = markSeries(QString(), QScatterSeries::MarkerShapeRectangle, 9,
+                            QColor(0xc0, 0x20, 0x20), QColor(0x70, 0x00, 0x00));
     star->append(a.bw, a.fcu0);
     attach(star);
     for (QLegendMarker* marker : chart.legend()->markers(star))

@@ -43,4 +43,16 @@ QImage renderChart(QSize size, const std::function<void(QChart&)>& draw, QPaintD
     return image;
 }
 
+QScatterSeries* markSeries(const QString& name, QScatterSeries::MarkerShape shape, qreal size, const QColor& fill,
+                           const QColor& border)
+{
+    auto* series = new QScatterSeries;
+    series->setName(name);
+    series->setMarkerShape(shape);
+    series->setMarkerSize(size);
+    series->setColor(fill);
+    series->setBorderColor(border);
+    return series;
+}
+
 } // namespace quorvane::ui

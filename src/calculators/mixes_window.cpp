@@ -213,6 +213,23 @@ QString MixesWindow::chosenNumber() const
     return items.isEmpty() ? QString() : table_->item(items.front()->row(), 0)->text();
 }
 
+std::optional<storage::Mix> MixesWindow::chosenMix(const QString& ask)
+{
+    const QString number = chosenNumber();
+    if (number.isEmpty()) {
+        if (!ask.isEmpty())
+            say(ask, true);
+        return std::nullopt;
+    }
+    storage::Result<storage::Mix> m = library_->mix(number.toStdString());
+    if (!m.ok()) {
+        if (!ask.isEmpty())
+            say(q(m.error.message), true);
+        return std::nullopt;
+    }
+    return *m;
+}
+
 void MixesWindow::choose(const QString& number)
 {
     for (int r = 0; r < table_->rowCount(); ++r)
@@ -224,12 +241,10 @@ void MixesWindow::choose(const QString& number)
 
 void MixesWindow::describeChosen()
 {
-    const QString number = chosenNumber();
-    if (number.isEmpty())
+    const std::optional<storage::Mix> m = chosenMix({});
+    if (!m)
         return;
-    auto m = library_->mix(number.toStdString());
-    if (!m.ok())
-        return;
+    const QString number = q(m->number);
     newStatus_->setCurrentText(QString::fromUtf8(storage::statusText(m->status)));
     // The button stays enabled: on a mix that gets no notice it says why.
     const std::string refusal = notice::noticeRefusal(*m);
@@ -243,28 +258,16 @@ void MixesWindow::describeChosen()
 
 void MixesWindow::openChosen()
 {
-    const QString number = chosenNumber();
-    if (number.isEmpty()) {
-        say(QStringLiteral("先在表中选一个配合比，再打开它"), true);
-        return;
-    }
-    auto m = library_->mix(number.toStdString());
-    if (!m.ok()) {
-        say(q(m.error.message), true);
-        return;
-    }
-    emit openDesign(*m);
+    if (const std::optional<storage::Mix> m = chosenMix(QStringLiteral("先在表中选一个配合比，再打开它")))
+        emit openDesign(*m);
 }
 
 void MixesWindow::duplicateChosen()
 {
-    const QString number = chosenNumber();
-    if (number.isEmpty()) {
-        say(QStringLiteral("先在表中选一个配合比，再复制它"), true);
+    const std::optional<storage::Mix> original = chosenMix(QStringLiteral("先在表中选一个配合比，再复制它"));
+    if (!original)
         return;
-    }
-    auto original = library_->mix(number.toStdString());
-    auto copy = original.ok() ? library_->duplicateMix(original->id) : original;
+    auto copy = library_->duplicateMix(original->id);
     if (!copy.ok()) {
         say(q(copy.error.message), true);
         return;
@@ -274,23 +277,20 @@ void MixesWindow::duplicateChosen()
     statusFilter_->setCurrentIndex(0);
     reload();
     choose(q(copy->number));
-    say(QStringLiteral("已复制 %1 为 %2（草稿）").arg(number, q(copy->number)), false);
+    say(QStringLiteral("已复制 %1 为 %2（草稿）").arg(q(original->number), q(copy->number)), false);
 }
 
 void MixesWindow::setChosenStatus()
 {
-    const QString number = chosenNumber();
-    if (number.isEmpty()) {
-        say(QStringLiteral("先在表中选一个配合比，再设置状态"), true);
+    const std::optional<storage::Mix> m = chosenMix(QStringLiteral("先在表中选一个配合比，再设置状态"));
+    if (!m)
         return;
-    }
-    auto m = library_->mix(number.toStdString());
     const storage::MixStatus status = kStatuses[newStatus_->currentIndex()];
-    std::optional<storage::Error> e = m.ok() ? library_->setMixStatus(m->id, status) : m.error;
-    if (e) {
+    if (const std::optional<storage::Error> e = library_->setMixStatus(m->id, status)) {
         say(q(e->message), true);
         return;
     }
+    const QString number = q(m->number);
     reload();
     choose(number);
     say(QStringLiteral("%1 的状态已设为 %2").arg(number, QString::fromUtf8(storage::statusText(status))), false);
@@ -331,11 +331,8 @@ void MixesWindow::reloadNotices()
 {
     const QString previous = notices_->currentItem() ? notices_->currentItem()->data(Qt::UserRole).toString() : QString();
     notices_->clear();
-    const QString number = chosenNumber();
-    if (number.isEmpty())
-        return;
-    auto m = library_->mix(number.toStdString());
-    if (!m.ok())
+    const std::optional<storage::Mix> m = chosenMix({});
+    if (!m)
         return;
     auto list = storage::MixNotices(*library_).list(m->id);
     if (!list.ok()) {
@@ -373,16 +370,9 @@ std::optional<storage::StoredNotice> MixesWindow::chosenNotice()
 
 void MixesWindow::issueNoticeForChosen()
 {
-    const QString number = chosenNumber();
-    if (number.isEmpty()) {
-        say(QStringLiteral("先在表中选一个已确定的配合比，再开具通知单"), true);
+    const std::optional<storage::Mix> m = chosenMix(QStringLiteral("先在表中选一个已确定的配合比，再开具通知单"));
+    if (!m)
         return;
-    }
-    auto m = library_->mix(number.toStdString());
-    if (!m.ok()) {
-        say(q(m.error.message), true);
-        return;
-    }
     if (const std::string refusal = notice::noticeRefusal(*m); !refusal.empty()) {
         say(q(refusal), true);
         return;

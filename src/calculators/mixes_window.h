@@ -78,6 +78,10 @@ private:
     void describeChosen();
     void reloadNotices();
     std::optional<storage::StoredNotice> chosenNotice();
+    // The mix chosen in the table as the library holds it; nothing when none
+    // is chosen or it cannot be read. With `ask`, that is said: `ask` itself
+    // when none is chosen ("先在表中选一个配合比，再打开它"), else the reason.
+    std::optional<storage::Mix> chosenMix(const QString& ask);
 
     std::shared_ptr<storage::Library> library_;
     QLineEdit* search_;

@@ -39,18 +39,10 @@ void drawRecordsChart(QChart& chart, const RecordsChartData& data)
     const QFont font = songTi(9);
     styleChart(chart, data.grade ? QStringLiteral("C%1 各组强度随浇筑日期").arg(*data.grade) : QStringLiteral("各组强度随浇筑日期"));
 
-    auto* valid = new QScatterSeries;
-    valid->setName(QStringLiteral("组强度"));
-    valid->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    valid->setMarkerSize(7);
-    valid->setColor(QColor(0x1f, 0x5f, 0xa8));
-    valid->setBorderColor(QColor(0x1f, 0x5f, 0xa8));
-    auto* invalid = new QScatterSeries;
-    invalid->setName(QStringLiteral("无效组（不参与计算）"));
-    invalid->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-    invalid->setMarkerSize(10);
-    invalid->setColor(QColor(0x80, 0x80, 0x80));
-    invalid->setBorderColor(QColor(0x40, 0x40, 0x40));
+    auto* valid = markSeries(QStringLiteral("组强度"), QScatterSeries::MarkerShapeCircle, 7,
+                             QColor(0x1f, 0x5f, 0xa8), QColor(0x1f, 0x5f, 0xa8));
+    auto* invalid = markSeries(QStringLiteral("无效组（不参与计算）"), QScatterSeries::MarkerShapeTriangle, 10,
+                               QColor(0x80, 0x80, 0x80), QColor(0x40, 0x40, 0x40));
 
     std::vector<double> ys;
     for (const storage::StrengthRecord& r : data.records)

@@ -14,19 +14,6 @@ namespace {
 
 constexpr std::uint64_t kMegabyte = 1024 * 1024;
 
-std::string fileTypeName(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "文件夹";
-    if (S_ISFIFO(mode))
-        return "管道";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "设备";
-    if (S_ISSOCK(mode))
-        return "套接字";
-    return "特殊文件";
-}
-
 FileRead notRegular(mode_t mode)
 {
     FileRead read;
@@ -182,6 +169,19 @@ std::string shortenedForMessage(std::string_view text, std::size_t maxCharacters
         ++characters;
     }
     return shown;
+}
+
+std::string fileTypeName(unsigned int mode)
+{
+    if (S_ISDIR(mode))
+        return "文件夹";
+    if (S_ISFIFO(mode))
+        return "管道";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "设备";
+    if (S_ISSOCK(mode))
+        return "套接字";
+    return "特殊文件";
 }
 
 } // namespace quorvane::files

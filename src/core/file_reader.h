@@ -62,6 +62,9 @@ FileRead readRegularFile(const std::string& path, FileKind kind, std::uint64_t l
 
 // The system's words for an error number with its symbolic name.
 std::string systemReason(int error);
+// What a file that is not a regular file is, as messages name it: "文件夹",
+// "管道", "设备", "套接字" or "特殊文件" (the st_mode of stat()).
+std::string fileTypeName(unsigned int mode);
 
 // A text a user gave, shortened for a message: at most `maxCharacters`
 // characters (whole UTF-8 sequences) and then "…". Invalid UTF-8 bytes are

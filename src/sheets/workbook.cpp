@@ -53,19 +53,6 @@ std::string baseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string typeName(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "文件夹";
-    if (S_ISFIFO(mode))
-        return "管道";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "设备";
-    if (S_ISSOCK(mode))
-        return "套接字";
-    return "特殊文件";
-}
-
 // The path with symbolic links followed, so a link keeps pointing at the
 // file it named.
 std::string followLinks(const std::string& path)
@@ -480,7 +467,7 @@ std::optional<WriteError> writeWorkbook(const std::string& path, const std::vect
     if (!exists && errno != ENOENT)
         return fail(WriteError::Code::System, files::systemReason(errno));
     if (exists && !S_ISREG(existing.st_mode))
-        return fail(WriteError::Code::NotAFile, "不是普通文件（是" + typeName(existing.st_mode) + "）");
+        return fail(WriteError::Code::NotAFile, "不是普通文件（是" + files::fileTypeName(existing.st_mode) + "）");
     if (exists && ::access(target.c_str(), W_OK) != 0)
         return fail(WriteError::Code::System, "文件不能修改（" + files::systemReason(errno) + "）");
 
