@@ -1,6 +1,6 @@
 // quorvane-mix library and mixes, run in-process on a library file of the test's own.
 
-#include "cli_run.h"
+#include "library_command_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -10,31 +10,7 @@
 namespace quorvane::cli::testing {
 namespace {
 
-class LibraryCommandsTest : public ::testing::Test {
-protected:
-    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-    static std::string read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    Outcome lib(std::vector<std::string> args) const
-    {
-        args.push_back("--db");
-        args.push_back(db);
-        return run(args);
-    }
-
-    QTemporaryDir dir;
-    std::string db = path("材料库.sqlite");
-};
+class LibraryCommandsTest : public LibraryCommandFixture {};
 
 const char* kCement = R"({"kind": "水泥", "name": "普通硅酸盐水泥", "source": "海螺 芜湖厂", "lot": "A-1",
   "test_date": "2026-03-01", "report_no": "SN-7", "notes": "袋装",

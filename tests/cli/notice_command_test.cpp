@@ -1,7 +1,7 @@
 // quorvane-mix notice, run in-process on a library file of the test's own:
 // issuing, printing again from what was stored, refusals, listing, the PDF.
 
-#include "cli_run.h"
+#include "library_command_fixture.h"
 #include "library.h"
 #include "xlsx_readback.h"
 
@@ -25,7 +25,7 @@ const char* kCementRetested = R"({"name": "水泥", "source": "海螺 芜湖厂"
 const char* kSand = R"({"kind": "sand", "name": "细砂", "source": "赣江", "lot": "S-9", "test_date": "2026-02-28",
   "properties": {"fineness": "细砂", "fineness_modulus": 2.15}})";
 
-class NoticeCommandTest : public ::testing::Test {
+class NoticeCommandTest : public LibraryCommandFixture {
 protected:
     void SetUp() override
     {
@@ -42,18 +42,6 @@ protected:
             mixes.push_back(added.json()["number"].get<std::string>());
         }
     }
-    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-    Outcome lib(std::vector<std::string> args) const
-    {
-        args.push_back("--db");
-        args.push_back(db);
-        return run(args);
-    }
     Outcome issue(const std::string& mix, std::vector<std::string> more = {}) const
     {
         std::vector<std::string> args = {"notice", mix, "--sand-moisture", "3.5", "--stone-moisture", "1"};
@@ -61,8 +49,6 @@ protected:
         return lib(args);
     }
 
-    QTemporaryDir dir;
-    std::string db = path("材料库.sqlite");
     std::vector<std::string> mixes;
 };
 

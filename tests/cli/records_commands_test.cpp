@@ -1,7 +1,7 @@
 // quorvane-mix records and evaluate --sigma0-from-records, run in-process on
 // a library file of the test's own.
 
-#include "cli_run.h"
+#include "library_command_fixture.h"
 #include "xlsx_readback.h"
 
 #include <QDate>
@@ -13,27 +13,8 @@
 namespace quorvane::cli::testing {
 namespace {
 
-class RecordsCommandsTest : public ::testing::Test {
+class RecordsCommandsTest : public LibraryCommandFixture {
 protected:
-    std::string path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path(name), std::ios::binary) << text;
-        return path(name);
-    }
-    static std::string read(const std::string& file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    Outcome lib(std::vector<std::string> args, const std::string& where = "") const
-    {
-        args.push_back("--db");
-        args.push_back(where.empty() ? db : where);
-        return run(args);
-    }
     // A CSV with a header: `count` C`grade` groups cycling through 30.0, 36.0
     // and 42.0, cast from `first` one every `step` days.
     std::string groupsCsv(const std::string& name, int count, int grade, int firstDay, int step) const
@@ -47,9 +28,6 @@ protected:
         }
         return write(name, text);
     }
-
-    QTemporaryDir dir;
-    std::string db = path("材料库.sqlite");
 };
 
 TEST_F(RecordsCommandsTest, AddListDeleteAndExportReadBack)
