@@ -185,6 +185,8 @@ private slots:
             {"files.html", "GB18030"},
             {"files.html", ".qvmix"},
             {"command-line.html", "evaluate"},
+            {"command-line.html", "records sigma"},
+            {"command-line.html", "notice --reprint"},
             {"main-window.html", "另存为"},
             {"library.html", "需重新设计（JGJ 55-2011 第 6.2.6 条）"},
             {"library.html", "postgresql://用户@主机:端口/库名"},
