@@ -5,6 +5,7 @@
 #include "design_report.h"
 #include "design_window.h"
 #include "dialogs.h"
+#include "file_writer.h"
 #include "document_report_writer.h"
 #include "full_width_input.h"
 #include "labelled_lists.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -516,10 +516,11 @@ void AdjustmentPage::saveChart()
         buffer.open(QIODevice::WriteOnly);
         adjustmentChartImage(*a).save(&buffer, "PNG");
     }
-    QSaveFile file(name);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        dialogs_.information(this,
-                             QStringLiteral("无法保存图表“%1”：%2").arg(QFileInfo(name).fileName(), file.errorString()),
+    const std::optional<std::string> why =
+        bytes.isEmpty() ? std::optional<std::string>("图表没有生成")
+                        : files::replaceFile(name.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+    if (why)
+        dialogs_.information(this, QStringLiteral("无法保存图表“%1”：%2").arg(QFileInfo(name).fileName(), qs(*why)),
                              kBoxTitle);
 }
 

@@ -2,13 +2,13 @@
 
 #include "dialogs.h"
 #include "document_report_writer.h"
+#include "file_writer.h"
 #include "mix_notice.h"
 #include "notice_pdf.h"
 #include "report_documents.h"
 
 #include <QFileInfo>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace quorvane::ui {
@@ -58,11 +58,10 @@ NoticeOutput exportNoticePdf(QWidget* parent, Dialogs& dialogs, const storage::S
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     const QByteArray bytes = notice::noticePdf(*notice);
-    // Through a temporary file beside it: a failed write leaves no half-written PDF.
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return {QStringLiteral("无法写入 %1：%2").arg(path, bytes.isEmpty() ? QStringLiteral("PDF 没有生成") : file.errorString()), true,
-                false};
+    if (bytes.isEmpty())
+        return {QStringLiteral("无法写入 %1：PDF 没有生成").arg(path), true, false};
+    if (const std::optional<std::string> why = files::replaceFile(path.toStdString(), std::string_view(bytes.constData(), bytes.size())))
+        return {QStringLiteral("无法写入 %1：%2").arg(path, q(*why)), true, false};
     return {QStringLiteral("通知单 %1 已导出为 %2").arg(q(n.number), path), false, true};
 }
 

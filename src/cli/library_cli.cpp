@@ -1,9 +1,9 @@
 #include "library_cli.h"
 
 #include "file_reader.h"
+#include "file_writer.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 
 namespace quorvane::cli {
@@ -37,10 +37,8 @@ json readJsonFile(const std::string& path, std::uint64_t limit)
 
 void writeWholeFile(const std::string& path, const std::string& bytes)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) || !file.commit())
-        throw StorageRefusal{"无法写入 " + files::shortenedForMessage(path, 60) + "：" + file.errorString().toStdString()};
+    if (const std::optional<std::string> why = files::replaceFile(path, bytes))
+        throw StorageRefusal{"无法写入 " + files::shortenedForMessage(path, 60) + "：" + *why};
 }
 
 json materialJson(const storage::Material& m, bool withHistory)
