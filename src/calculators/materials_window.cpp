@@ -1,6 +1,7 @@
 #include "materials_window.h"
 
 #include "number_text.h"
+#include "window_style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -380,10 +381,7 @@ void MaterialsWindow::useChosenInDesign()
 
 void MaterialsWindow::say(const QString& text, bool error)
 {
-    status_->setText(text);
-    status_->setProperty("error", error);
-    status_->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
-    status_->setAccessibleName(text);
+    showStatus(status_, text, error);
 }
 
 void MaterialsWindow::keyPressEvent(QKeyEvent* event)

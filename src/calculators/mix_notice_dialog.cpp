@@ -7,6 +7,7 @@
 #include "notice_sheet.h"
 #include "sheet_export.h"
 #include "number_text.h"
+#include "window_style.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -237,9 +238,7 @@ void MixNoticeDialog::print()
 
 void MixNoticeDialog::say(const QString& text, bool error)
 {
-    message_->setText(text);
-    message_->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
-    message_->setAccessibleName(text);
+    showStatus(message_, text, error);
 }
 
 } // namespace quorvane::ui

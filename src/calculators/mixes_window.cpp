@@ -4,6 +4,7 @@
 #include "mix_notice.h"
 #include "mix_notice_dialog.h"
 #include "notice_output.h"
+#include "window_style.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -422,9 +423,7 @@ void MixesWindow::exportNoticePdf()
 
 void MixesWindow::say(const QString& text, bool error)
 {
-    status_->setText(text);
-    status_->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
-    status_->setAccessibleName(text);
+    showStatus(status_, text, error);
 }
 
 void MixesWindow::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 #include "records_sheet.h"
 #include "sheet_export.h"
 #include "strength_record_csv.h"
+#include "window_style.h"
 
 #include <QApplication>
 #include <QChart>
@@ -433,9 +434,7 @@ void StrengthRecordsWindow::writeReport()
 
 void StrengthRecordsWindow::say(const QString& text, bool error)
 {
-    status_->setText(text);
-    status_->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
-    status_->setAccessibleName(text);
+    showStatus(status_, text, error);
 }
 
 void StrengthRecordsWindow::keyPressEvent(QKeyEvent* event)

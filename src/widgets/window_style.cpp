@@ -1,5 +1,7 @@
 #include "window_style.h"
 
+#include <QLabel>
+
 #include <QColor>
 #include <QDialog>
 #include <QKeyEvent>
@@ -59,6 +61,14 @@ bool handleCalculatorKey(QDialog* window, QKeyEvent* event)
     default:
         return false;
     }
+}
+
+void showStatus(QLabel* line, const QString& text, bool error)
+{
+    line->setText(text);
+    line->setProperty("error", error);
+    line->setStyleSheet(error ? QStringLiteral("color: #b00020;") : QString());
+    line->setAccessibleName(text);
 }
 
 } // namespace quorvane::ui

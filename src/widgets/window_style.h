@@ -17,6 +17,7 @@
 
 class QWidget;
 class QDialog;
+class QLabel;
 class QKeyEvent;
 
 namespace quorvane::ui {
@@ -28,6 +29,10 @@ void paintOnButtonFace(QWidget* field);
 // Disabled fields (values the window derives itself) in a grey dark enough
 // to read, instead of the style's faint one.
 void useReadableDisabledText(QWidget* window);
+
+// A window's status line: the text, in red when it reports an error (its
+// "error" property says which), and read out as the line's accessible name.
+void showStatus(QLabel* line, const QString& text, bool error);
 
 // A fixed-size tool window: title bar with only the close box, no minimise or
 // maximise, not in the task bar.
